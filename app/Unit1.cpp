@@ -1,10 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/run_failure.h"
-#include "cleanup/self_removal.h"
-#include "settings/settings_file.h"
-#include "shortcut/desktop_shortcut.h"
-#include "shortcut/install_dir.h"
+#include "app/stages.h"
 
 namespace {
 
@@ -38,7 +35,7 @@ void TForm1::FormCreate() {
     platform::SetApplicationTitle(Caption());
 
     Settings = settings::Settings(platform::NamesEqual);
-    if (settings::WriteDefaultOrLoad(Settings)) {
+    if (SettingsStage()) {
         platform::RequestEnd();
         return;
     }

@@ -2,6 +2,9 @@
 // letters); "%s" stands for the value named in the comment.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace messages {
 
 // %s: the settings file's path.
@@ -21,8 +24,14 @@ inline constexpr char kReadFailed[] =
     "Echec \xE0 l'obtention des donn\xE9"
     "es pour '%s'";
 
-// "Erreur OLE " is followed by the COM error code in 8 upper-case hexadecimal digits.
-inline constexpr char kOleError[] = "Erreur OLE ";
+// The text for a COM error without a system message: "Erreur OLE " and the code in 8
+// upper-case hexadecimal digits.
+inline std::string OleErrorText(std::uint32_t code) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "Erreur OLE ";
+    for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(code >> shift) & 0xF];
+    return text;
+}
 inline constexpr char kNoInterface[] =
     "Interface non support\xE9"
     "e";

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/messages.h"
 #include "settings/paths.h"
 
 namespace shortcut {
@@ -103,13 +102,6 @@ std::string TrimSystemMessage(std::string_view text) {
         text.remove_suffix(1);
     }
     return std::string(text);
-}
-
-std::string OleErrorText(std::uint32_t code) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = messages::kOleError;
-    for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(code >> shift) & 0xF];
-    return text;
 }
 
 }  // namespace shortcut

@@ -47,7 +47,4 @@ std::string IconLocation(const std::string& iconFile, std::string_view iconPathS
 // A system message as shown: trailing blanks, control characters and periods removed.
 std::string TrimSystemMessage(std::string_view text);
 
-// The fallback text for a COM error without a system message.
-std::string OleErrorText(std::uint32_t code);
-
 }  // namespace shortcut

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/messages.h"
 #include "app/run_failure.h"
 #include "cleanup/removal.h"
 
@@ -23,6 +24,11 @@ TEST(TextShown, PeriodRule) {
         {"\xFF", "\xFF."},
     };
     for (const auto& c : cases) EXPECT_EQ(TextShown(c.message), c.shown) << c.message;
+}
+
+TEST(OleErrorText, EightUpperCaseHexDigits) {
+    EXPECT_EQ(messages::OleErrorText(0x80040154u), "Erreur OLE 80040154");
+    EXPECT_EQ(messages::OleErrorText(0x1Au), "Erreur OLE 0000001A");
 }
 
 TEST(WithValue, ReplacesThePlaceholder) {

@@ -164,7 +164,7 @@ TEST(IconLocation, ThreeCases) {
     EXPECT_EQ(reads, 1);
 }
 
-TEST(SystemMessage, TrimmedAndFallback) {
+TEST(SystemMessage, Trimmed) {
     EXPECT_EQ(shortcut::TrimSystemMessage("Classe non enregistr\xE9"
                                           "e.\r\n"),
               "Classe non enregistr\xE9"
@@ -172,8 +172,6 @@ TEST(SystemMessage, TrimmedAndFallback) {
     EXPECT_EQ(shortcut::TrimSystemMessage("a. . \t..\x01"), "a");
     EXPECT_EQ(shortcut::TrimSystemMessage(" \r\n."), "");
     EXPECT_EQ(shortcut::TrimSystemMessage("v1.0 ok"), "v1.0 ok");
-    EXPECT_EQ(shortcut::OleErrorText(0x80040154u), "Erreur OLE 80040154");
-    EXPECT_EQ(shortcut::OleErrorText(0x1Au), "Erreur OLE 0000001A");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-#include "shortcut/install_dir.h"
-
 #include "app/Unit1.h"
 #include "app/messages.h"
 #include "app/run_failure.h"
+#include "app/stages.h"
 #include "platform/registry.h"
 #include "shortcut/rules.h"
 

@@ -1,17 +1,15 @@
-#include "shortcut/desktop_shortcut.h"
-
 #include "app/Unit1.h"
 #include "app/messages.h"
 #include "app/run_failure.h"
+#include "app/stages.h"
 #include "platform/shell.h"
-#include "shortcut/install_dir.h"
 #include "shortcut/rules.h"
 
 namespace {
 
 std::string ComErrorMessage(std::uint32_t code) {
     const std::string text = shortcut::TrimSystemMessage(platform::SystemMessage(code));
-    return text.empty() ? shortcut::OleErrorText(code) : text;
+    return text.empty() ? messages::OleErrorText(code) : text;
 }
 
 std::int32_t IconIndexFromSettings() {

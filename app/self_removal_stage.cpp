@@ -1,12 +1,10 @@
-#include "cleanup/self_removal.h"
-
 #include "app/Unit1.h"
+#include "app/stages.h"
 #include "cleanup/removal.h"
-#include "settings/settings_file.h"
 
 void SelfRemovalStage() {
     if (!cleanup::RemovalRequested(Settings.Lookup("end_del"))) return;
-    platform::DeleteFileQuietly(settings::SettingsPath());
+    platform::DeleteFileQuietly(SettingsPath());
     // A running program can't delete its own file: this attempt fails while it runs, and the
     // hidden command below deletes it once the program has ended.
     const std::string programPath = platform::ProgramPath();

@@ -1,21 +1,19 @@
-#include "settings/settings_file.h"
-
+#include "app/Unit1.h"
 #include "app/messages.h"
 #include "app/run_failure.h"
+#include "app/stages.h"
 #include "platform/system.h"
 #include "settings/default_file.h"
 #include "settings/encoding.h"
 #include "settings/paths.h"
 
-namespace settings {
-
 std::string SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(), ".ini"); }
 
 namespace {
 
-void WriteDefaultFile(Settings& settings) {
-    settings.Assign(JoinLines(DefaultLines()));
-    switch (platform::WriteNewFile(SettingsPath(), settings.Text())) {
+void WriteDefaultFile() {
+    Settings.Assign(settings::JoinLines(settings::DefaultLines()));
+    switch (platform::WriteNewFile(SettingsPath(), Settings.Text())) {
         case platform::WriteResult::Written:
             return;
         case platform::WriteResult::CannotCreate:
@@ -27,32 +25,30 @@ void WriteDefaultFile(Settings& settings) {
 
 // The file as ANSI text, whichever of Notepad's encodings it was saved in.
 std::string AnsiText(std::string bytes) {
-    const auto detected = DetectEncoding(bytes);
+    const auto detected = settings::DetectEncoding(bytes);
     switch (detected.encoding) {
-        case TextEncoding::Utf8:
+        case settings::TextEncoding::Utf8:
             return platform::AnsiFromUtf8(detected.payload);
-        case TextEncoding::Utf16Le:
+        case settings::TextEncoding::Utf16Le:
             return platform::AnsiFromUtf16Le(detected.payload);
         default:
             return bytes;  // moved: a large file is not held twice
     }
 }
 
-void Load(Settings& settings) {
+void Load() {
     auto content = platform::ReadSharedFile(SettingsPath());
     if (!content) throw RunFailure(WithValue(messages::kCannotOpen, SettingsPath()));
-    settings.Assign(AnsiText(std::move(*content)));
+    Settings.Assign(AnsiText(std::move(*content)));
 }
 
 }  // namespace
 
-bool WriteDefaultOrLoad(Settings& settings) {
+bool SettingsStage() {
     if (!platform::FileExists(SettingsPath())) {
-        WriteDefaultFile(settings);
+        WriteDefaultFile();
         return true;
     }
-    Load(settings);
+    Load();
     return false;
 }
-
-}  // namespace settings

@@ -1,0 +1,25 @@
+// The stages of the run sequence, in the order FormCreate calls them. They read and write the
+// unit state of Unit1 and raise a run failure when the run cannot go on.
+#pragma once
+
+#include <string>
+
+// The program's path with the extension ".ini", computed afresh at each use.
+std::string SettingsPath();
+
+// Writes the default file when there is no settings file (true: the run ends here), else loads
+// the file into Settings.
+bool SettingsStage();
+
+// Reads the value named by RegRootKey, RegKeyPath and RegValueName; empty when there is no
+// such value.
+std::string ReadInstallDir();
+
+// Sets RegRootKey, RegKeyPath and RegValueName from the settings and reads the install folder.
+std::string InstallDirStage();
+
+// Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
+void ShortcutStage(const std::string& installDir);
+
+// Deletes the settings file and the program when end_del is "1".
+void SelfRemovalStage();

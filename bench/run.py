@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """`make bench`: Vnt.exe's run time, size and memory beside a floor and three peers, under Wine.
 
-Usage: python3 bench/run.py [BUILD_DIR]   (default build/win32; `make bench` builds it first)
+Usage: python3 bench/run.py [BUILD_DIR] [--baseline OLD/Vnt.exe]
+  BUILD_DIR   default build/win32; `make bench` builds it first
+  --baseline  another build of Vnt.exe, timed in the same session, its runs interleaved with
+              this build's; default $VNT_BASELINE (so `make bench VNT_BASELINE=...`)
 
 Programs compared, each doing a full run's job (registry read + shortcut on the desktop):
   floor    bench/blank.exe, a do-nothing Win32 GUI program
@@ -9,13 +12,20 @@ Programs compared, each doing a full run's job (registry read + shortcut on the 
   NSIS     bench/peers/peer.nsi, a silent installer built here with makensis
   script   bench/peers/peer.vbs under Wine's cscript.exe
   Vnt.exe  a first run (no Vnt.ini) and a full run (Vnt.ini as a first run writes it)
+  baseline the same two runs of the baseline exe, when one is given
 
 Method, so the figures repeat: a private prefix of its own; one persistent wineserver for the
 whole call; a helper holding a hidden window so the Wine desktop stays up between runs; one
 untimed warm-up run of each program; the whole session (wineserver, desktop, every run) pinned
 to one processor, the quietest; each timed run paired with a floor run just before it, and the
-ratio of each pair reported (its median and range), so drift of the machine cancels out. After
-each timed run the job's result is checked and removed, so a broken program can't look fast.
+ratio of each pair reported (its median and range), so drift of the machine cancels out. A
+round runs every program once, in reverse order every other round; two programs are compared
+round by round (the quotient of their ratios to the floor), so a change of the program is
+measured against a baseline with the same noise as the baseline against itself. After each
+timed run the job's result is checked and removed, so a broken program can't look fast.
+
+Settings scaling: full runs on settings files of growing length, up to one just under the
+64 MiB the program accepts; a program that fails on that file is reported so, not measured.
 
 Peak memory is the Linux peak RSS of the wine process, which *is* the Windows process (the
 wine loader execs into it), as GNU time reports it (%M). A Win32 runner reading
@@ -25,8 +35,11 @@ from the live Unix process, and once the child has ended it reports 0 (measured 
 Prints a Markdown report and writes it to BUILD_DIR/bench-results.md. Targets are shown as
 pass/miss; none of them fails the call.
 """
+import argparse
+import itertools
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -41,6 +54,7 @@ from winelab import Wine, read_shortcut  # noqa: E402
 PAIRS = 20  # timed pairs (floor, program) per program
 SCALING_RUNS = 5  # timed full runs per settings size
 SCALING_LINES = [1_000, 100_000, 1_000_000]
+SETTINGS_BOUND = 64 * 2**20  # bytes; the program refuses a larger settings file
 RUN_TIMEOUT = 300  # seconds; a hung program is killed, and then fails its check
 
 KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
@@ -78,9 +92,17 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
+class RunFailed(Exception):
+    """A run that did not end well or did not do its job."""
+
+
 class Bench:
-    def __init__(self, build_dir):
+    def __init__(self, build_dir, baseline=None):
         self.build = Path(build_dir).resolve()
+        # The builds of Vnt.exe timed: key prefix (and folder prefix), label, exe.
+        self.vnts = [("", "Vnt.exe", self.build / "Vnt.exe")]
+        if baseline:
+            self.vnts.append(("base-", "baseline Vnt.exe", Path(baseline).resolve()))
         self.wine = Wine(self.build, name="bench-prefix")
         self.drive_c = self.wine.prefix / "drive_c"
         self.work = self.drive_c / "bench"
@@ -100,23 +122,26 @@ class Bench:
             # keeps that pre-exec RSS (some 20 MB) as the child's peak.
             argv = ["/usr/bin/time", "-f", "%M", "-o", str(self.peak_file)] + argv
         start = time.perf_counter()
-        # Output to DEVNULL: Wine's processes inherit pipes and could hold them open.
+        # Output to DEVNULL: Wine's processes inherit pipes and could hold them open. A group
+        # of its own, so a hung program is killed under GNU time too.
         process = subprocess.Popen(argv, env=self.wine.env, cwd=self.drive_c,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
         # A blocking wait, and a timer for a hung program: wait(timeout=...) polls with sleeps
         # of up to 50 ms, which would round every figure up to that step.
-        watchdog = threading.Timer(RUN_TIMEOUT, process.kill)
+        watchdog = threading.Timer(RUN_TIMEOUT, os.killpg, (process.pid, signal.SIGKILL))
         watchdog.start()
         code = process.wait()
         seconds = time.perf_counter() - start
         watchdog.cancel()
+        if seconds >= RUN_TIMEOUT:
+            raise RunFailed(f"{program['name']}: killed after {RUN_TIMEOUT} s (an error box?)")
         if code != 0:
-            sys.exit(f"{program['name']}: exit code {code}")
+            raise RunFailed(f"{program['name']}: exit code {code}")
         done = program["done"]
         if done is not None:
             if not done.is_file():
-                sys.exit(f"{program['name']}: {done} was not written")
+                raise RunFailed(f"{program['name']}: {done} was not written")
             done.unlink()
         if memory:
             return seconds, int(self.peak_file.read_text().split()[-1]) * 1024  # KiB
@@ -144,9 +169,10 @@ class Bench:
         for exe in ["blank.exe", "minimal.exe", "keepalive.exe", "peer.exe"]:
             shutil.copy(self.build / "bench" / exe, self.work / exe)
         shutil.copy(ROOT / "bench" / "peers" / "peer.vbs", self.work / "peer.vbs")
-        for folder in ["first", "full", "scale"]:
-            (self.work / folder).mkdir()
-            shutil.copy(self.build / "Vnt.exe", self.work / folder / "Vnt.exe")
+        for tag, _, exe in self.vnts:
+            for folder in ["first", "full", "scale"]:
+                (self.work / (tag + folder)).mkdir()
+                shutil.copy(exe, self.work / (tag + folder) / "Vnt.exe")
 
     def pin_session(self):
         """The whole Wine session on CPU: the wineserver now, and the keep-alive helper as the
@@ -171,8 +197,7 @@ class Bench:
 
     def programs(self):
         desktop_link = self.wine.desktop() / LINK
-        first_ini = self.work / "first" / "Vnt.ini"
-        return [
+        peers = [
             {"name": "minimal (C++, only the calls)", "key": "minimal",
              "argv": [self.win(self.work / "minimal.exe")], "done": desktop_link,
              "exe": self.work / "minimal.exe"},
@@ -183,27 +208,30 @@ class Bench:
              "argv": [CSCRIPT, "//nologo", self.win(self.work / "peer.vbs")],
              "done": desktop_link, "exe": self.drive_c / "windows" / "system32" / "cscript.exe",
              "script": self.work / "peer.vbs"},
-            {"name": "Vnt.exe first run", "key": "first",
-             "argv": [self.win(self.work / "first" / "Vnt.exe")], "done": first_ini,
-             "exe": self.build / "Vnt.exe"},
-            {"name": "Vnt.exe full run", "key": "full",
-             "argv": [self.win(self.work / "full" / "Vnt.exe")], "done": desktop_link,
-             "exe": self.build / "Vnt.exe"},
         ]
+        # Each build's first runs, then its full runs: the builds' runs of a kind side by side.
+        firsts = [{"name": f"{label} first run", "key": tag + "first",
+                   "argv": [self.win(self.work / (tag + "first") / "Vnt.exe")],
+                   "done": self.work / (tag + "first") / "Vnt.ini", "exe": exe,
+                   "full_ini": self.work / (tag + "full") / "Vnt.ini"}
+                  for tag, label, exe in self.vnts]
+        fulls = [{"name": f"{label} full run", "key": tag + "full",
+                  "argv": [self.win(self.work / (tag + "full") / "Vnt.exe")],
+                  "done": desktop_link, "exe": exe}
+                 for tag, label, exe in self.vnts]
+        return peers + firsts + fulls
 
     # --- the measurements ------------------------------------------------------------------
 
     def warm_up(self, programs):
-        """One untimed run of each; the first run's Vnt.ini becomes the full run's settings,
-        and each saved shortcut's fields are read back once, so every peer is known to do the
-        whole job."""
+        """One untimed run of each; a first run's Vnt.ini becomes the same build's full run's
+        settings, and each saved shortcut's fields are read back once, so every peer is known
+        to do the whole job."""
         for program in programs:
             self.run(dict(program, done=None))
-            if program["key"] == "first":
-                ini = self.work / "first" / "Vnt.ini"
-                self.default_ini = ini.read_bytes()
-                (self.work / "full" / "Vnt.ini").write_bytes(self.default_ini)
-                ini.unlink()
+            if "full_ini" in program:
+                program["full_ini"].write_bytes(program["done"].read_bytes())
+                program["done"].unlink()
             elif program["done"] is not None:
                 fields = read_shortcut(program["done"])
                 wrong = {k: fields.get(k) for k, v in EXPECTED_LINK.items() if fields.get(k) != v}
@@ -212,12 +240,13 @@ class Bench:
                 program["done"].unlink()
 
     def pairs(self, floor, programs):
-        """Floor, program, floor, program...: round after round over all programs, so slow
-        drift of the machine spreads over all of them alike."""
+        """Floor, program, floor, program...: round after round over all programs, the order
+        reversed every other round, so slow drift of the machine and the place in a round
+        spread over all of them alike."""
         results = {p["key"]: {"ratios": [], "ms": []} for p in [floor] + programs}
         for round_number in range(PAIRS):
             log(f"pairs: round {round_number + 1}/{PAIRS}")
-            for program in programs:
+            for program in programs if round_number % 2 == 0 else programs[::-1]:
                 base = self.run(floor)
                 seconds = self.run(program)
                 results["floor"]["ms"].append(base * 1000)
@@ -234,22 +263,40 @@ class Bench:
         log(f"scaling: {label}: {statistics.median(row['ms']):.1f} ms, {mib(row['peak'])}")
         return row
 
-    def scaling(self, floor, minimal, full):
+    def scaled(self, full, tag, label, ini):
+        """measured() for a full run of a build on the settings bytes ini."""
+        folder = self.work / (tag + "scale")
+        (folder / "Vnt.ini").write_bytes(ini)
+        return self.measured(dict(full, argv=[self.win(folder / "Vnt.exe")]), label, len(ini))
+
+    def scaling(self, floor, minimal, by_key):
         """Full runs with settings files of growing length: the default lines, then filler
-        lines at the end, so every lookup scans the whole file. The floor and the minimal
+        lines at the end, so every lookup scans the whole file; last, each build on a file
+        just under the bound, a failure there reported in its row. The floor and the minimal
         peer, measured the same way, show what any program and the job itself cost."""
+        default_ini = (self.work / "full" / "Vnt.ini").read_bytes()
         rows = [self.measured(floor, "floor: blank.exe"),
                 self.measured(minimal, "minimal peer (no settings file)"),
-                self.measured(full, "Vnt.exe, default settings", len(self.default_ini))]
-        folder = self.work / "scale"
-        default_lines = self.default_ini.count(b"\n")
+                self.measured(by_key["full"], "Vnt.exe, default settings", len(default_ini))]
+        default_lines = default_ini.count(b"\n")
         for lines in SCALING_LINES:
-            filler = b"".join(b"filler_%d=value\r\n" % i for i in range(lines - default_lines))
-            ini = self.default_ini + filler
-            (folder / "Vnt.ini").write_bytes(ini)
-            row = self.measured(dict(full, argv=[self.win(folder / "Vnt.exe")]),
-                                f"Vnt.exe, {lines:,} lines", len(ini))
+            ini = default_ini + b"".join(filler(range(lines - default_lines)))
+            row = self.scaled(by_key["full"], "", f"Vnt.exe, {lines:,} lines", ini)
             rows.append(dict(row, lines=lines))
+        ini = bytearray(default_ini)
+        for line in filler(itertools.count()):
+            if len(ini) + len(line) >= SETTINGS_BOUND:
+                break
+            ini += line
+        lines = ini.count(b"\n")
+        for tag, label, _ in self.vnts:
+            name = f"{label}, {lines:,} lines, under the {mib(SETTINGS_BOUND)} bound"
+            try:
+                row = self.scaled(by_key[tag + "full"], tag, name, ini)
+            except RunFailed as failure:
+                log(f"scaling: {failure}")
+                row = {"label": name, "bytes": len(ini), "failed": str(failure)}
+            rows.append(dict(row, bound=True))
         return rows
 
     def main(self):
@@ -267,7 +314,7 @@ class Bench:
             self.warm_up([floor] + programs)
             results = self.pairs(floor, programs)
             by_key = {p["key"]: p for p in programs}
-            scaling = self.scaling(floor, by_key["minimal"], by_key["full"])
+            scaling = self.scaling(floor, by_key["minimal"], by_key)
             version = self.wine.wine("--version").stdout.decode().strip()
         finally:
             if self.keepalive and self.keepalive.poll() is None:
@@ -278,6 +325,11 @@ class Bench:
                         f"all on CPU {self.cpu}", time.perf_counter() - begun).text()
         print(report)
         (self.build / "bench-results.md").write_text(report)
+
+
+def filler(numbers):
+    """Settings lines that match no name the program looks up."""
+    return (b"filler_%d=value\r\n" % i for i in numbers)
 
 
 # --- the report ------------------------------------------------------------------------------
@@ -314,11 +366,15 @@ class Report:
     def ratio(self, key):
         return statistics.median(self.results[key]["ratios"])
 
+    def per_round(self, key, other):
+        """Program key against program other, round by round: the quotient of their ratios."""
+        return [a / b for a, b in zip(self.results[key]["ratios"], self.results[other]["ratios"])]
+
     def text(self):
         out = [f"# Vnt.exe benchmark ({self.setting})", "",
                f"Run time: {PAIRS} pairs (floor run, then the program) per program; ratio = "
                "program time / floor time, pair by pair.", ""]
-        out += self.time_table() + [""] + self.time_targets() + [""]
+        out += self.time_table() + [""] + self.comparisons() + [""] + self.time_targets() + [""]
         out += self.scaling_table() + [""] + self.scaling_targets() + [""]
         out.append(f"Whole call: {self.took:.0f} s.")
         return "\n".join(out) + "\n"
@@ -338,16 +394,33 @@ class Report:
                         f"{imports(program['exe'])} |")
         return rows
 
+    def comparisons(self):
+        """Two programs' ratios to the floor divided round by round: the median and range of
+        that quotient. Between two builds that do the same, its range is the method's noise."""
+        pairs = [("full run / minimal, current", "full", "minimal")]
+        if "base-full" in self.results:
+            pairs += [("full run / minimal, baseline", "base-full", "minimal"),
+                      ("first run, current / baseline", "first", "base-first"),
+                      ("full run, current / baseline", "full", "base-full")]
+        rows = [f"Round by round ({PAIRS} rounds): one program's ratio to the floor over "
+                "another's.", "", "| comparison | median | range |", "|---|---|---|"]
+        for label, key, other in pairs:
+            quotients = self.per_round(key, other)
+            rows.append(f"| {label} | {statistics.median(quotients):.3f} | "
+                        f"{spread(quotients, 3)} |")
+        return rows
+
     def time_targets(self):
         full, first = self.ratio("full"), self.ratio("first")
-        nsis, script, minimal = self.ratio("nsis"), self.ratio("script"), self.ratio("minimal")
+        nsis, script = self.ratio("nsis"), self.ratio("script")
+        over_minimal = statistics.median(self.per_round("full", "minimal"))
         size = next(p for p in self.programs if p["key"] == "full")["exe"].stat().st_size
         return ["| target | figures | result |", "|---|---|---|",
                 f"| full run faster than NSIS | {full:.2f} vs {nsis:.2f} | {verdict(full < nsis)} |",
                 f"| full run faster than the script | {full:.2f} vs {script:.2f} | "
                 f"{verdict(full < script)} |",
-                f"| full run within 5% of the minimal program | {full / minimal:.3f}× | "
-                f"{verdict(full <= minimal * 1.05)} |",
+                f"| full run within 5% of the minimal program | {over_minimal:.3f}× | "
+                f"{verdict(over_minimal <= 1.05)} |",
                 f"| first run within 1.5× the floor | {first:.2f}× | {verdict(first <= 1.5)} |",
                 f"| Vnt.exe at most 160 KB | {kb(size)} | {verdict(size <= 160 * 1024)} |"]
 
@@ -359,8 +432,12 @@ class Report:
                 "over floor / file size |",
                 "|---|---|---|---|---|---|---|"]
         for row in self.scaling:
-            over = row["peak"] - floor_peak
             size = kb(row["bytes"]) if row["bytes"] else "–"
+            if "failed" in row:
+                rows.append(f"| {row['label']} | {size} | failed: {row['failed']} "
+                            "| – | – | – | – |")
+                continue
+            over = row["peak"] - floor_peak
             per_byte = f"{over / row['bytes']:.1f}×" if row["bytes"] else "–"
             rows.append(f"| {row['label']} | {size} | {statistics.median(row['ms']):.1f} | "
                         f"{spread(row['ms'])} | {mib(row['peak'])} | "
@@ -397,6 +474,12 @@ class Report:
                     f"{mib(added)} = {added / (large['bytes'] - default['bytes']):.1f}× | "
                     f"{verdict(added <= 3 * (large['bytes'] - default['bytes']))} |")
         for row in self.scaling[2:]:
+            if "bound" in row:
+                figures = row.get("failed") or f"{statistics.median(row['ms']):.1f} ms"
+                rows.append(f"| {row['label']}: the file loads | {figures} | "
+                            f"{verdict('failed' not in row)} |")
+            if "failed" in row:
+                continue
             over = row["peak"] - floor_peak
             rows.append(f"| {row['label']}: peak over the floor ≤ 3× file size | "
                         f"{mib(over)} = {over / row['bytes']:.1f}× the file | "
@@ -405,4 +488,14 @@ class Report:
 
 
 if __name__ == "__main__":
-    Bench(sys.argv[1] if len(sys.argv) > 1 else "build/win32").main()
+    parser = argparse.ArgumentParser(description="Vnt.exe's run time, size and memory.")
+    parser.add_argument("build_dir", nargs="?", default="build/win32")
+    parser.add_argument("--baseline", default=os.environ.get("VNT_BASELINE") or None,
+                        help="another Vnt.exe to time beside this build's (or $VNT_BASELINE)")
+    args = parser.parse_args()
+    if args.baseline and not Path(args.baseline).is_file():
+        sys.exit(f"no baseline exe at {args.baseline}")
+    try:
+        Bench(args.build_dir, args.baseline).main()
+    except RunFailed as failure:
+        sys.exit(str(failure))

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`make bench`: Vnt.exe's run time, size and memory beside a floor and three peers, under Wine.
 
-Usage: python3 bench/run.py [BUILD_DIR] [--baseline OLD/Vnt.exe]
+Usage: python3 bench/run.py [BUILD_DIR] [--baseline OLD/Vnt.exe] [--rounds N]
   BUILD_DIR   default build/win32; `make bench` builds it first
+  --rounds    timed pairs per program (default 20): more narrow the medians, fewer save time
   --baseline  another build of Vnt.exe, timed in the same session, its runs interleaved with
               this build's; default $VNT_BASELINE (so `make bench VNT_BASELINE=...`)
 
@@ -51,7 +52,7 @@ ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from winelab import Wine, read_shortcut  # noqa: E402
 
-PAIRS = 20  # timed pairs (floor, program) per program
+PAIRS = 20  # timed pairs (floor, program) per program, unless --rounds says otherwise
 SCALING_RUNS = 5  # timed full runs per settings size
 SCALING_LINES = [1_000, 100_000, 1_000_000]
 SETTINGS_BOUND = 64 * 2**20  # bytes; the program refuses a larger settings file
@@ -97,8 +98,9 @@ class RunFailed(Exception):
 
 
 class Bench:
-    def __init__(self, build_dir, baseline=None):
+    def __init__(self, build_dir, baseline=None, rounds=PAIRS):
         self.build = Path(build_dir).resolve()
+        self.rounds = rounds
         # The builds of Vnt.exe timed: key prefix (and folder prefix), label, exe.
         self.vnts = [("", "Vnt.exe", self.build / "Vnt.exe")]
         if baseline:
@@ -244,8 +246,8 @@ class Bench:
         reversed every other round, so slow drift of the machine and the place in a round
         spread over all of them alike."""
         results = {p["key"]: {"ratios": [], "ms": []} for p in [floor] + programs}
-        for round_number in range(PAIRS):
-            log(f"pairs: round {round_number + 1}/{PAIRS}")
+        for round_number in range(self.rounds):
+            log(f"pairs: round {round_number + 1}/{self.rounds}")
             for program in programs if round_number % 2 == 0 else programs[::-1]:
                 base = self.run(floor)
                 seconds = self.run(program)
@@ -310,7 +312,7 @@ class Bench:
             floor = {"name": "floor: blank.exe", "key": "floor", "done": None,
                      "argv": [self.win(self.work / "blank.exe")], "exe": self.work / "blank.exe"}
             programs = self.programs()
-            log(f"warm-up, then {PAIRS} pairs per program, all on CPU {self.cpu}")
+            log(f"warm-up, then {self.rounds} pairs per program, all on CPU {self.cpu}")
             self.warm_up([floor] + programs)
             results = self.pairs(floor, programs)
             by_key = {p["key"]: p for p in programs}
@@ -362,6 +364,7 @@ class Report:
     def __init__(self, programs, results, scaling, setting, took):
         self.programs, self.results, self.scaling = programs, results, scaling
         self.setting, self.took = setting, took
+        self.rounds = len(results["full"]["ratios"])
 
     def ratio(self, key):
         return statistics.median(self.results[key]["ratios"])
@@ -372,7 +375,7 @@ class Report:
 
     def text(self):
         out = [f"# Vnt.exe benchmark ({self.setting})", "",
-               f"Run time: {PAIRS} pairs (floor run, then the program) per program; ratio = "
+               f"Run time: {self.rounds} pairs (floor run, then the program) per program; ratio = "
                "program time / floor time, pair by pair.", ""]
         out += self.time_table() + [""] + self.comparisons() + [""] + self.time_targets() + [""]
         out += self.scaling_table() + [""] + self.scaling_targets() + [""]
@@ -402,7 +405,7 @@ class Report:
             pairs += [("full run / minimal, baseline", "base-full", "minimal"),
                       ("first run, current / baseline", "first", "base-first"),
                       ("full run, current / baseline", "full", "base-full")]
-        rows = [f"Round by round ({PAIRS} rounds): one program's ratio to the floor over "
+        rows = [f"Round by round ({self.rounds} rounds): one program's ratio to the floor over "
                 "another's.", "", "| comparison | median | range |", "|---|---|---|"]
         for label, key, other in pairs:
             quotients = self.per_round(key, other)
@@ -492,10 +495,12 @@ if __name__ == "__main__":
     parser.add_argument("build_dir", nargs="?", default="build/win32")
     parser.add_argument("--baseline", default=os.environ.get("VNT_BASELINE") or None,
                         help="another Vnt.exe to time beside this build's (or $VNT_BASELINE)")
+    parser.add_argument("--rounds", type=int, default=PAIRS,
+                        help=f"timed pairs per program (default {PAIRS})")
     args = parser.parse_args()
     if args.baseline and not Path(args.baseline).is_file():
         sys.exit(f"no baseline exe at {args.baseline}")
     try:
-        Bench(args.build_dir, args.baseline).main()
+        Bench(args.build_dir, args.baseline, args.rounds).main()
     except RunFailed as failure:
         sys.exit(str(failure))

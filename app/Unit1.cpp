@@ -39,7 +39,7 @@ void TForm1::FormCreate() {
         platform::RequestEnd();
         return;
     }
-    const std::string installDir = InstallDirStage();
+    const WideText installDir = InstallDirStage();
     ShortcutStage(installDir);
     SelfRemovalStage();
     platform::RequestEnd();

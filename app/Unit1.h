@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "settings/settings.h"
 
-// Unit-level state, set during the run.
+// Unit-level state, set during the run. The registry's names are settings text; the shortcut's
+// texts are composed in UTF-16.
 inline settings::Settings Settings{platform::NamesEqual};
 inline std::uint32_t RegRootKey = 0;
 inline std::string RegKeyPath;
 inline std::string RegValueName;
-inline std::string LinkFileName;
-inline std::string IconFile;
+inline WideText LinkFileName;
+inline WideText IconFile;
 inline std::int32_t IconIndex = 0;
 
 class TForm1 : public platform::Form {

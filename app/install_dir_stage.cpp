@@ -5,20 +5,23 @@
 #include "platform/registry.h"
 #include "shortcut/rules.h"
 
-std::string ReadInstallDir() {
-    auto value = platform::ReadRegistryString(RegRootKey, shortcut::KeyPathBelowRoot(RegKeyPath),
-                                              RegValueName);
+WideText ReadInstallDir() {
+    const WideText keyPath = platform::WideFromAnsi(shortcut::KeyPathBelowRoot(RegKeyPath));
+    const WideText valueName = platform::WideFromAnsi(RegValueName);
+    auto value = shortcut::ReadPreferring32BitView([&](bool in64BitView) {
+        return platform::ReadRegistryString(RegRootKey, keyPath, valueName, in64BitView);
+    });
     switch (value.status) {
-        case platform::RegistryStatus::WrongType:
-            throw RunFailure(WithValue(messages::kWrongType, RegValueName));
-        case platform::RegistryStatus::ReadFailed:
-            throw RunFailure(WithValue(messages::kReadFailed, RegValueName));
+        case RegistryStatus::WrongType:
+            throw RunFailure(WithValue(messages::kWrongType, valueName));
+        case RegistryStatus::ReadFailed:
+            throw RunFailure(WithValue(messages::kReadFailed, valueName));
         default:
             return std::move(value.text);
     }
 }
 
-std::string InstallDirStage() {
+WideText InstallDirStage() {
     RegRootKey = shortcut::RootKeyFromName(Settings.Lookup("reg_root_key"));
     RegKeyPath = Settings.Lookup("reg_open_key");
     RegValueName = Settings.Lookup("reg_sub_key");

@@ -1,10 +1,19 @@
 // Vnt.exe: one fixed run that puts a ready-made shortcut on the desktop. The command line is
 // not read.
 #include "app/Unit1.h"
+#include "app/single_run.h"
 
 int main() {
+    // A second start of the same program file while a run is under way (a double click too
+    // many) does nothing but bring that run's window, if it shows one, to the front.
+    const WideText runName = RunMutexName(platform::InCapitals(platform::ProgramPath()));
+    const platform::NamedMutex running(runName);
+    if (running.HeldElsewhere()) {
+        platform::BringRunToFront(runName);
+        return 0;
+    }
     platform::ComApartment com;
-    platform::InitApplication();
+    const platform::Application application(runName);
     platform::SetApplicationTitle("Vnt");
     TForm1 Form1;
     Form1.Create();

@@ -1,48 +1,38 @@
-// Every message the error box can show, in the ANSI code page (windows-1252 for the accented
-// letters); "%s" stands for the value named in the comment.
+// Every message the error box can show; "%s" stands for the value named in the comment. The
+// texts are UTF-16, so that their accented letters show the same under every code page.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "base/text.h"
 
 namespace messages {
 
 // %s: the settings file's path.
-inline constexpr char kCannotCreate[] =
-    "Impossible de cr\xE9"
-    "er le fichier %s";
-inline constexpr char kCannotOpen[] = "Impossible d'ouvrir le fichier %s";
-inline constexpr char kShortWrite[] =
-    "Erreur d'\xE9"
-    "criture dans le flux";
+inline constexpr wchar_t kCannotCreate[] = L"Impossible de cr\u00E9er le fichier %s";
+inline constexpr wchar_t kCannotOpen[] = L"Impossible d'ouvrir le fichier %s";
+inline constexpr wchar_t kShortWrite[] = L"Erreur d'\u00E9criture dans le flux";
 
 // %s: the registry value's name.
-inline constexpr char kWrongType[] =
-    "Type de donn\xE9"
-    "es incorrect pour '%s'";
-inline constexpr char kReadFailed[] =
-    "Echec \xE0 l'obtention des donn\xE9"
-    "es pour '%s'";
+inline constexpr wchar_t kWrongType[] = L"Type de donn\u00E9es incorrect pour '%s'";
+inline constexpr wchar_t kReadFailed[] = L"Echec \u00E0 l'obtention des donn\u00E9es pour '%s'";
+
+inline constexpr wchar_t kNoInterface[] = L"Interface non support\u00E9e";
+// %s: the text of shortcut_icon_index.
+inline constexpr wchar_t kNotAnInteger[] = L"'%s' n'est pas une valeur enti\u00E8re correcte";
+inline constexpr wchar_t kNoDesktop[] = L"Impossible de trouver le dossier du Bureau";
+// %s: the shortcut's name as written in the settings.
+inline constexpr wchar_t kBadName[] = L"Nom de raccourci incorrect '%s'";
+// %s: the full path of the shortcut file.
+inline constexpr wchar_t kCannotSave[] = L"Impossible d'enregistrer le raccourci %s";
 
 // The text for a COM error without a system message: "Erreur OLE " and the code in 8
 // upper-case hexadecimal digits.
-inline std::string OleErrorText(std::uint32_t code) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "Erreur OLE ";
+inline WideText OleErrorText(std::uint32_t code) {
+    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+    WideText text = L"Erreur OLE ";
     for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(code >> shift) & 0xF];
     return text;
 }
-inline constexpr char kNoInterface[] =
-    "Interface non support\xE9"
-    "e";
-// %s: the text of shortcut_icon_index.
-inline constexpr char kNotAnInteger[] =
-    "'%s' n'est pas une valeur enti\xE8"
-    "re correcte";
-inline constexpr char kNoDesktop[] = "Impossible de trouver le dossier du Bureau";
-// %s: the shortcut's name as written in the settings.
-inline constexpr char kBadName[] = "Nom de raccourci incorrect '%s'";
-// %s: the full path of the shortcut file.
-inline constexpr char kCannotSave[] = "Impossible d'enregistrer le raccourci %s";
 
 }  // namespace messages

@@ -2,29 +2,30 @@
 // for the error box. Only the window-creation frame catches it.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <utility>
+
+#include "base/text.h"
 
 class RunFailure {
   public:
-    explicit RunFailure(std::string message) : message_(std::move(message)) {}
-    const std::string& message() const { return message_; }
+    explicit RunFailure(WideText message) : message_(std::move(message)) {}
+    const WideText& message() const { return message_; }
 
   private:
-    std::string message_;
+    WideText message_;
 };
 
 // `pattern` with its "%s" replaced by `value`.
-inline std::string WithValue(std::string_view pattern, std::string_view value) {
-    std::string text(pattern);
-    const auto at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, value);
+inline WideText WithValue(WideView pattern, WideView value) {
+    WideText text(pattern);
+    const auto at = text.find(L"%s");
+    if (at != WideText::npos) text.replace(at, 2, value);
     return text;
 }
 
 // The text of the error box: a "." is added unless the message is empty or ends in a character
-// whose code is "." (0x2E) or lower, such as "'", ")" or a blank. Codes count as unsigned bytes.
-inline std::string TextShown(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+// whose code is "." (0x2E) or lower, such as "'", ")" or a blank.
+inline WideText TextShown(WideText message) {
+    if (!message.empty() && message.back() > L'.') message += L'.';
     return message;
 }

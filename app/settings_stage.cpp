@@ -2,12 +2,12 @@
 #include "app/messages.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
+#include "base/paths.h"
 #include "platform/system.h"
 #include "settings/default_file.h"
 #include "settings/encoding.h"
-#include "settings/paths.h"
 
-std::string SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(), ".ini"); }
+WideText SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(), L".ini"); }
 
 namespace {
 

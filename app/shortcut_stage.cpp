@@ -7,8 +7,10 @@
 
 namespace {
 
-std::string ComErrorMessage(std::uint32_t code) {
-    const std::string text = shortcut::TrimSystemMessage(platform::SystemMessage(code));
+WideText Setting(std::string_view name) { return platform::WideFromAnsi(Settings.Lookup(name)); }
+
+WideText ComErrorMessage(std::uint32_t code) {
+    const WideText text = shortcut::TrimSystemMessage(platform::SystemMessage(code));
     return text.empty() ? messages::OleErrorText(code) : text;
 }
 
@@ -16,25 +18,24 @@ std::int32_t IconIndexFromSettings() {
     const std::string text = Settings.Lookup("shortcut_icon_index");
     if (text.empty()) return 0;
     const auto index = shortcut::ParseInteger(text);
-    if (!index) throw RunFailure(WithValue(messages::kNotAnInteger, text));
+    if (!index) throw RunFailure(WithValue(messages::kNotAnInteger, platform::WideFromAnsi(text)));
     return *index;
 }
 
 void SetIcon(platform::ShellLink& link) {
     IconIndex = IconIndexFromSettings();
-    const std::string location = shortcut::IconLocation(
+    const WideText location = shortcut::IconLocation(
         IconFile, Settings.Lookup("shortcut_icon_path"), platform::ProgramPath(), ReadInstallDir);
     link.SetIconLocation(location, IconIndex);
 }
 
 }  // namespace
 
-void ShortcutStage(const std::string& installDir) {
-    const auto texts = shortcut::ComposeTexts(
-        installDir, [](std::string_view name) { return Settings.Lookup(name); });
+void ShortcutStage(const WideText& installDir) {
+    const auto texts = shortcut::ComposeTexts(installDir, Setting);
     LinkFileName = texts.linkFileName;
     IconFile = texts.iconFile;
-    // The name must not lead the shortcut out of the desktop folder.
+    // The name must name a file in the desktop folder, and one Windows can create there.
     if (!shortcut::IsPlainFileName(texts.name)) {
         throw RunFailure(WithValue(messages::kBadName, texts.name));
     }
@@ -50,6 +51,6 @@ void ShortcutStage(const std::string& installDir) {
 
     const auto desktop = platform::DesktopDirectory();
     if (!desktop) throw RunFailure(messages::kNoDesktop);
-    const platform::WidePath linkPath = desktop->Joined(LinkFileName);
-    if (!link.Save(linkPath)) throw RunFailure(WithValue(messages::kCannotSave, linkPath.Ansi()));
+    const WideText linkPath = *desktop + LinkFileName;
+    if (!link.Save(linkPath)) throw RunFailure(WithValue(messages::kCannotSave, linkPath));
 }

@@ -2,10 +2,10 @@
 // unit state of Unit1 and raise a run failure when the run cannot go on.
 #pragma once
 
-#include <string>
+#include "base/text.h"
 
 // The program's path with the extension ".ini", computed afresh at each use.
-std::string SettingsPath();
+WideText SettingsPath();
 
 // Writes the default file when there is no settings file (true: the run ends here), else loads
 // the file into Settings.
@@ -13,13 +13,13 @@ bool SettingsStage();
 
 // Reads the value named by RegRootKey, RegKeyPath and RegValueName; empty when there is no
 // such value.
-std::string ReadInstallDir();
+WideText ReadInstallDir();
 
 // Sets RegRootKey, RegKeyPath and RegValueName from the settings and reads the install folder.
-std::string InstallDirStage();
+WideText InstallDirStage();
 
 // Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
-void ShortcutStage(const std::string& installDir);
+void ShortcutStage(const WideText& installDir);
 
 // Deletes the settings file and the program when end_del is "1".
 void SelfRemovalStage();

@@ -1,50 +1,48 @@
 #include "platform/registry.h"
 
-#include <vector>
-
 #include "platform/win32.h"
 
 namespace platform {
 
 namespace {
 
-// Reads the data of a value whose size is known; the value may grow in between.
-bool ReadData(HKEY key, const std::string& valueName, DWORD size, std::string& text) {
+// Reads the data of a value whose size in bytes is known; the value may grow in between. A
+// string need not end with a NUL, nor have an even size.
+bool ReadData(HKEY key, const WideText& valueName, DWORD size, WideText& text) {
     for (;;) {
-        // One spare byte each for a missing terminator of the ANSI text.
-        std::vector<char> data(size + 2, '\0');
+        // Room for a missing terminator, and for the half character of an odd size.
+        WideText data(size / 2 + 2, L'\0');
         DWORD got = size;
-        const LONG result = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr,
+        const LONG result = RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr,
                                              reinterpret_cast<BYTE*>(data.data()), &got);
         if (result == ERROR_MORE_DATA && got > size) {
             size = got;
             continue;
         }
         if (result != ERROR_SUCCESS) return false;
-        const std::string_view bytes(data.data(), std::min<DWORD>(got, size));
-        text = std::string(bytes.substr(0, bytes.find('\0')));
+        data.resize(std::min<DWORD>(got, size) / 2);
+        text = data.substr(0, data.find(L'\0'));
         return true;
     }
 }
 
 }  // namespace
 
-RegistryString ReadRegistryString(std::uint32_t root, std::string_view keyPath,
-                                  const std::string& valueName) {
-    const std::string path(keyPath);
+RegistryString ReadRegistryString(std::uint32_t root, const WideText& keyPath,
+                                  const WideText& valueName, bool in64BitView) {
     UniqueKey key;
-    RegOpenKeyExA(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(root)), path.c_str(), 0, KEY_READ,
+    const REGSAM access = KEY_READ | (in64BitView ? KEY_WOW64_64KEY : 0);
+    RegOpenKeyExW(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(root)), keyPath.c_str(), 0, access,
                   key.put());
     DWORD type = 0;
     DWORD size = 0;
-    if (!key ||
-        RegQueryValueExA(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS ||
-        size == 0) {
+    if (!key || RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+                    ERROR_SUCCESS) {
         return {RegistryStatus::Missing, {}};
     }
+    if (size == 0) return {RegistryStatus::Empty, {}};
     if (type != REG_SZ && type != REG_EXPAND_SZ) return {RegistryStatus::WrongType, {}};
-    std::string text;
+    WideText text;
     if (!ReadData(key.get(), valueName, size, text)) return {RegistryStatus::ReadFailed, {}};
     return {RegistryStatus::Found, std::move(text)};
 }

@@ -2,25 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+
+#include "base/registry_value.h"
 
 namespace platform {
 
-enum class RegistryStatus {
-    Found,       // a REG_SZ or REG_EXPAND_SZ value, taken up to its first NUL, never expanded
-    Missing,     // no root, no key, no value, or a value of size 0
-    WrongType,   // a value of another type
-    ReadFailed,  // the size was known but reading the data failed
-};
-
-struct RegistryString {
-    RegistryStatus status;
-    std::string text;
-};
-
-// Opens `keyPath` below `root` for reading (never creating it) and reads `valueName`.
-RegistryString ReadRegistryString(std::uint32_t root, std::string_view keyPath,
-                                  const std::string& valueName);
+// Opens `keyPath` below `root` for reading (never creating it) and reads `valueName`, in the
+// registry view of this 32-bit program or, with `in64BitView`, in the 64-bit view (the flag is
+// ignored by 32-bit Windows, which has one view).
+RegistryString ReadRegistryString(std::uint32_t root, const WideText& keyPath,
+                                  const WideText& valueName, bool in64BitView);
 
 }  // namespace platform

@@ -6,24 +6,18 @@
 
 namespace platform {
 
-WidePath::WidePath(std::vector<wchar_t> characters) : characters_(std::move(characters)) {
-    if (characters_.empty() || characters_.back() != L'\0') characters_.push_back(L'\0');
-}
+namespace {
 
-WidePath WidePath::Joined(std::string_view ansi) const {
-    std::vector<wchar_t> joined(characters_.begin(), characters_.end() - 1);
-    const std::vector<wchar_t> added = ToWide(CP_ACP, ansi);
-    joined.insert(joined.end(), added.begin(), added.end());
-    return WidePath(std::move(joined));
-}
+// CLSID_ShellLink. Defined here, with the interfaces' identifiers from __uuidof, instead of
+// being taken from libuuid, whose one object file of every identifier would add 36 KB.
+constexpr CLSID kShellLinkClass = {
+    0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-std::string WidePath::Ansi() const {
-    return WideToAnsi(c_str(), static_cast<int>(characters_.size() - 1));
-}
+}  // namespace
 
 struct ShellLink::Interfaces {
     ComPtr<IUnknown> object;
-    ComPtr<IShellLinkA> link;
+    ComPtr<IShellLinkW> link;
     ComPtr<IPersistFile> file;
 };
 
@@ -32,47 +26,46 @@ ShellLink::~ShellLink() = default;
 
 std::uint32_t ShellLink::Create() {
     const HRESULT result =
-        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                         IID_IUnknown, interfaces_->object.put());
+        CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                         __uuidof(IUnknown), interfaces_->object.put());
     return FAILED(result) ? static_cast<std::uint32_t>(result) : 0;
 }
 
 bool ShellLink::QueryInterfaces() {
-    return interfaces_->link.QueryFrom(interfaces_->object, IID_IShellLinkA) &&
-           interfaces_->file.QueryFrom(interfaces_->object, IID_IPersistFile);
+    return interfaces_->link.QueryFrom(interfaces_->object, __uuidof(IShellLinkW)) &&
+           interfaces_->file.QueryFrom(interfaces_->object, __uuidof(IPersistFile));
 }
 
-void ShellLink::SetPath(const std::string& path) { interfaces_->link->SetPath(path.c_str()); }
+void ShellLink::SetPath(const WideText& path) { interfaces_->link->SetPath(path.c_str()); }
 
-void ShellLink::SetWorkingDirectory(const std::string& directory) {
+void ShellLink::SetWorkingDirectory(const WideText& directory) {
     interfaces_->link->SetWorkingDirectory(directory.c_str());
 }
 
-void ShellLink::SetArguments(const std::string& arguments) {
+void ShellLink::SetArguments(const WideText& arguments) {
     interfaces_->link->SetArguments(arguments.c_str());
 }
 
-void ShellLink::SetDescription(const std::string& description) {
+void ShellLink::SetDescription(const WideText& description) {
     interfaces_->link->SetDescription(description.c_str());
 }
 
-void ShellLink::SetIconLocation(const std::string& location, int index) {
+void ShellLink::SetIconLocation(const WideText& location, int index) {
     interfaces_->link->SetIconLocation(location.c_str(), index);
 }
 
-bool ShellLink::Save(const WidePath& path) {
+bool ShellLink::Save(const WideText& path) {
     return SUCCEEDED(interfaces_->file->Save(path.c_str(), FALSE));
 }
 
-std::string SystemMessage(std::uint32_t code) {
-    char buffer[256] = {};
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       LANG_USER_DEFAULT, buffer, sizeof buffer, nullptr);
-    return std::string(buffer, length);
+WideText SystemMessage(std::uint32_t code) {
+    wchar_t buffer[256] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, LANG_USER_DEFAULT, buffer, 256, nullptr);
+    return WideText(buffer, length);
 }
 
-std::optional<WidePath> DesktopDirectory() {
+std::optional<WideText> DesktopDirectory() {
     LPITEMIDLIST item = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &item)) || !item) {
         return std::nullopt;
@@ -80,7 +73,7 @@ std::optional<WidePath> DesktopDirectory() {
     Unique<LPITEMIDLIST, CoTaskMemFree> owner(item);
     wchar_t buffer[MAX_PATH + 1] = {};
     if (!SHGetPathFromIDListW(item, buffer) || buffer[0] == L'\0') return std::nullopt;
-    return WidePath(std::vector<wchar_t>(buffer, buffer + lstrlenW(buffer) + 1));
+    return WideText(buffer);
 }
 
 }  // namespace platform

@@ -2,14 +2,27 @@
 
 #include <vector>
 
+#include "base/paths.h"
 #include "platform/win32.h"
 
 namespace platform {
 
-std::string ProgramPath() {
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    return std::string(buffer, length);
+namespace {
+
+// The form of `path` that the file calls take at any length.
+WideText ForFileCalls(const WideText& path) { return paths::ExtendedLengthPath(path); }
+
+}  // namespace
+
+WideText ProgramPath() {
+    // The buffer grows until the path fits: a path may be far longer than MAX_PATH.
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+        if (length < size) return WideText(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
@@ -18,16 +31,32 @@ ComApartment::~ComApartment() {
     if (initialised_) CoUninitialize();
 }
 
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+NamedMutex::NamedMutex(const WideText& name)
+    : mutex_(CreateMutexW(nullptr, FALSE, name.c_str())),
+      heldElsewhere_(GetLastError() == ERROR_ALREADY_EXISTS) {}
+
+NamedMutex::~NamedMutex() {
+    if (mutex_) CloseHandle(mutex_);
+}
+
+WideText InCapitals(WideView text) {
+    WideText capitals(text);
+    if (!capitals.empty()) CharUpperBuffW(capitals.data(), static_cast<DWORD>(capitals.size()));
+    return capitals;
+}
+
+bool FileExists(const WideText& path) {
+    const DWORD attributes = GetFileAttributesW(ForFileCalls(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-WriteResult WriteNewFile(const std::string& path, std::string_view bytes) {
+WriteResult WriteNewFile(const WideText& path, std::string_view bytes) {
+    const WideText fullPath = ForFileCalls(path);
     DWORD written = 0;
     {
-        UniqueFile file(NullIfInvalid(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        UniqueHandle file(
+            NullIfInvalid(CreateFileW(fullPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr)));
         if (!file) return WriteResult::CannotCreate;
         if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                        nullptr)) {
@@ -35,13 +64,14 @@ WriteResult WriteNewFile(const std::string& path, std::string_view bytes) {
         }
     }
     if (written == bytes.size()) return WriteResult::Written;
-    DeleteFileA(path.c_str());
+    DeleteFileW(fullPath.c_str());
     return WriteResult::ShortWrite;
 }
 
-std::optional<std::string> ReadSharedFile(const std::string& path) {
-    UniqueFile file(NullIfInvalid(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+std::optional<std::string> ReadSharedFile(const WideText& path) {
+    UniqueHandle file(
+        NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
     std::string content;
     LARGE_INTEGER size = {};
@@ -56,7 +86,7 @@ std::optional<std::string> ReadSharedFile(const std::string& path) {
     return content;
 }
 
-void DeleteFileQuietly(const std::string& path) { DeleteFileA(path.c_str()); }
+void DeleteFileQuietly(const WideText& path) { DeleteFileW(ForFileCalls(path).c_str()); }
 
 std::string WideToAnsi(const wchar_t* text, int length) {
     if (length == 0) return {};
@@ -67,20 +97,20 @@ std::string WideToAnsi(const wchar_t* text, int length) {
     return ansi;
 }
 
-std::vector<wchar_t> ToWide(UINT codePage, std::string_view text) {
+WideText ToWide(UINT codePage, std::string_view text) {
     const int size = static_cast<int>(text.size());
-    std::vector<wchar_t> wide(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0));
+    WideText wide(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0), L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
     return wide;
 }
 
 std::string AnsiFromUtf8(std::string_view text) {
-    const std::vector<wchar_t> wide = ToWide(CP_UTF8, text);
+    const WideText wide = ToWide(CP_UTF8, text);
     return WideToAnsi(wide.data(), static_cast<int>(wide.size()));
 }
 
 std::string AnsiFromUtf16Le(std::string_view bytes) {
-    std::vector<wchar_t> wide(bytes.size() / 2);
+    WideText wide(bytes.size() / 2, L'\0');
     for (std::size_t i = 0; i < wide.size(); ++i) {
         wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                        static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
@@ -88,24 +118,37 @@ std::string AnsiFromUtf16Le(std::string_view bytes) {
     return WideToAnsi(wide.data(), static_cast<int>(wide.size()));
 }
 
+WideText WideFromAnsi(std::string_view text) { return ToWide(CP_ACP, text); }
+
 bool NamesEqual(std::string_view a, std::string_view b) {
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
                           static_cast<int>(a.size()), b.data(),
                           static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-std::string SystemDirectory() {
-    char buffer[MAX_PATH + 1] = {};
-    const UINT length = GetSystemDirectoryA(buffer, sizeof buffer);
-    return length < sizeof buffer ? std::string(buffer, length) : std::string();
+WideText SystemDirectory() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH + 1);
+    return length <= MAX_PATH ? WideText(buffer, length) : WideText();
 }
 
-void SetEnvironment(const std::string& name, const std::string& value) {
-    SetEnvironmentVariableA(name.c_str(), value.c_str());
+void SetEnvironment(const WideText& name, const WideText& value) {
+    SetEnvironmentVariableW(name.c_str(), value.c_str());
 }
 
-void RemoveEnvironment(const std::string& name) { SetEnvironmentVariableA(name.c_str(), nullptr); }
+void RemoveEnvironment(const WideText& name) { SetEnvironmentVariableW(name.c_str(), nullptr); }
 
-void StartHidden(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_HIDE); }
+void StartHidden(const WideText& commandLine) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process = {};
+    WideText writable = commandLine;  // CreateProcessW may write into its command line
+    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+        const UniqueHandle thread(process.hThread), started(process.hProcess);
+    }
+}
 
 }  // namespace platform

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace platform {
 
-// The full path of the running executable (GetModuleFileNameA, 261 characters).
-std::string ProgramPath();
+// The full path of the running executable, whole, however long.
+WideText ProgramPath();
 
 // COM for this thread as a single-threaded apartment, uninitialised at the end only when
 // initialising succeeded.
@@ -23,35 +25,58 @@ class ComApartment {
     bool initialised_;
 };
 
+// The file calls below take paths of any length.
+
+// A named mutex, held while the object lives.
+class NamedMutex {
+  public:
+    explicit NamedMutex(const WideText& name);
+    NamedMutex(const NamedMutex&) = delete;
+    NamedMutex& operator=(const NamedMutex&) = delete;
+    ~NamedMutex();
+    // True when another process held the mutex already.
+    bool HeldElsewhere() const { return heldElsewhere_; }
+
+  private:
+    void* mutex_;
+    bool heldElsewhere_;
+};
+
+// The text in capitals, as the file system compares names.
+WideText InCapitals(WideView text);
+
 // True when `path` names a file; a directory does not count.
-bool FileExists(const std::string& path);
+bool FileExists(const WideText& path);
 
 enum class WriteResult { Written, CannotCreate, ShortWrite };
 
 // Creates or truncates the file, with no sharing while it is open, and writes `bytes` in one
 // write. A file that received fewer bytes is deleted again, so no truncated file is left.
-WriteResult WriteNewFile(const std::string& path, std::string_view bytes);
+WriteResult WriteNewFile(const WideText& path, std::string_view bytes);
 
 // The whole content, read while others may read but not write; nothing when it can't be opened.
-std::optional<std::string> ReadSharedFile(const std::string& path);
+std::optional<std::string> ReadSharedFile(const WideText& path);
 
-void DeleteFileQuietly(const std::string& path);
+void DeleteFileQuietly(const WideText& path);
 
 // UTF-8 text, or UTF-16LE bytes (an odd last byte ignored), in the ANSI code page.
 std::string AnsiFromUtf8(std::string_view text);
 std::string AnsiFromUtf16Le(std::string_view bytes);
+// Text of the ANSI code page in UTF-16.
+WideText WideFromAnsi(std::string_view text);
 
 // Setting names compared by the user's locale, ignoring case (CompareStringA).
 bool NamesEqual(std::string_view a, std::string_view b);
 
 // The folder of the system's own programs, such as the command interpreter.
-std::string SystemDirectory();
+WideText SystemDirectory();
 
 // Sets a variable of this process's environment, inherited by the processes it starts.
-void SetEnvironment(const std::string& name, const std::string& value);
-void RemoveEnvironment(const std::string& name);
+void SetEnvironment(const WideText& name, const WideText& value);
+void RemoveEnvironment(const WideText& name);
 
-// Starts a command line hidden (WinExec, SW_HIDE), without waiting; the result is not checked.
-void StartHidden(const std::string& commandLine);
+// Starts a command line with its window hidden (SW_HIDE), without waiting; the result is not
+// checked.
+void StartHidden(const WideText& commandLine);
 
 }  // namespace platform

@@ -83,19 +83,65 @@ void RegisterWindowClass(const char* name, WNDPROC procedure, HBRUSH background)
 
 }  // namespace
 
-void InitApplication() {
+Application::Application(const WideText& runMark) : runMark_(runMark) {
     RegisterWindowClass(kApplicationClass, DefWindowProcA, nullptr);
     applicationWindow = CreateWindowExA(0, kApplicationClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                         nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetPropW(applicationWindow, runMark_.c_str(), applicationWindow);
+}
+
+Application::~Application() {
+    // A property named by a string holds a global atom until it is removed.
+    RemovePropW(applicationWindow, runMark_.c_str());
+    DestroyWindow(applicationWindow);
+    applicationWindow = nullptr;
+}
+
+namespace {
+
+struct RunSearch {
+    const WideText& mark;
+    DWORD process = 0;  // the marked run's process, once found
+    HWND shown = nullptr;
+};
+
+BOOL CALLBACK FindMarkedRun(HWND window, LPARAM search) {
+    auto& run = *reinterpret_cast<RunSearch*>(search);
+    if (!GetPropW(window, run.mark.c_str())) return TRUE;
+    GetWindowThreadProcessId(window, &run.process);
+    return FALSE;
+}
+
+// Windows come in their order on the screen, the frontmost first.
+BOOL CALLBACK FindShownWindow(HWND window, LPARAM search) {
+    auto& run = *reinterpret_cast<RunSearch*>(search);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != run.process || !IsWindowVisible(window)) return TRUE;
+    run.shown = window;
+    return FALSE;
+}
+
+}  // namespace
+
+void BringRunToFront(const WideText& runMark) {
+    RunSearch run{runMark};
+    EnumWindows(FindMarkedRun, reinterpret_cast<LPARAM>(&run));
+    if (!run.process) return;
+    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&run));
+    if (!run.shown) return;
+    if (IsIconic(run.shown)) ShowWindow(run.shown, SW_RESTORE);
+    SetForegroundWindow(run.shown);
 }
 
 void SetApplicationTitle(const std::string& title) {
     SetWindowTextA(applicationWindow, title.c_str());
 }
 
-void ShowErrorBox(const std::string& text) {
-    const std::string title = WindowText(applicationWindow);
-    MessageBoxA(applicationWindow, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP);
+void ShowErrorBox(const WideText& text) {
+    wchar_t title[256] = {};
+    GetWindowTextW(applicationWindow, title, 256);
+    MessageBoxW(applicationWindow, text.c_str(), title, MB_OK | MB_ICONSTOP);
 }
 
 void RequestEnd() {

@@ -4,14 +4,32 @@
 
 #include <string>
 
+#include "base/text.h"
+
 namespace platform {
 
-// Creates the application's hidden window, which owns the message boxes.
-void InitApplication();
+// The application's hidden window, which owns the message boxes, for as long as the object
+// lives. It carries `runMark`, by which a second start of the same program file finds this
+// run's windows.
+class Application {
+  public:
+    explicit Application(const WideText& runMark);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+  private:
+    WideText runMark_;
+};
+
+// Brings the visible window of the run marked `runMark` (its form, or its error box) to the
+// front; does nothing when that run shows none.
+void BringRunToFront(const WideText& runMark);
+
 // The text of the taskbar button and the caption of every message box.
 void SetApplicationTitle(const std::string& title);
 // A modal box with the stop icon and an OK button, owned by the application's window.
-void ShowErrorBox(const std::string& text);
+void ShowErrorBox(const WideText& text);
 // Posts the quit request; the message loop ends when it meets it.
 void RequestEnd();
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "base/text.h"
 
 namespace platform {
 
@@ -34,7 +35,7 @@ class Unique {
     Handle handle_ = Handle{};
 };
 
-using UniqueFile = Unique<HANDLE, CloseHandle>;
+using UniqueHandle = Unique<HANDLE, CloseHandle>;
 // CreateFile reports failure as INVALID_HANDLE_VALUE, the owners above as null.
 inline HANDLE NullIfInvalid(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
@@ -81,8 +82,8 @@ class ComPtr {
     Interface* pointer_ = nullptr;
 };
 
-// 8-bit text of `codePage` in UTF-16, without a terminating NUL.
-std::vector<wchar_t> ToWide(UINT codePage, std::string_view text);
+// 8-bit text of `codePage` in UTF-16.
+WideText ToWide(UINT codePage, std::string_view text);
 
 // UTF-16 text in the ANSI code page; characters it lacks become its default character.
 std::string WideToAnsi(const wchar_t* text, int length);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "settings/paths.h"
+#include "base/paths.h"
 
 namespace shortcut {
 
@@ -24,6 +24,11 @@ std::uint32_t RootKeyFromName(std::string_view name) {
 std::string_view KeyPathBelowRoot(std::string_view keyPath) {
     if (!keyPath.empty() && keyPath.front() == '\\') keyPath.remove_prefix(1);
     return keyPath;
+}
+
+RegistryString ReadPreferring32BitView(const std::function<RegistryString(bool)>& read) {
+    RegistryString value = read(false);
+    return value.status == RegistryStatus::Missing ? read(true) : value;
 }
 
 namespace {
@@ -72,11 +77,11 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-ShortcutTexts ComposeTexts(std::string_view installDir, const LookupFn& lookup) {
+ShortcutTexts ComposeTexts(WideView installDir, const LookupFn& lookup) {
     ShortcutTexts texts;
-    texts.targetPath = std::string(installDir) + "\\" + lookup("shortcut_exe");
+    texts.targetPath = WideText(installDir) + L"\\" + lookup("shortcut_exe");
     texts.name = lookup("shortcut_name");
-    texts.linkFileName = "\\" + texts.name + ".lnk";
+    texts.linkFileName = L"\\" + texts.name + L".lnk";
     texts.description = lookup("shortcut_description");
     texts.arguments = lookup("shortcut_parameters");
     texts.iconFile = lookup("shortcut_icon");
@@ -84,24 +89,51 @@ ShortcutTexts ComposeTexts(std::string_view installDir, const LookupFn& lookup) 
     return texts;
 }
 
-bool IsPlainFileName(std::string_view name) {
-    return name.find_first_of("\\/:") == std::string_view::npos;
+namespace {
+
+wchar_t UpperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; }
+
+// CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (also with the superscript digits 1 to 3,
+// which Windows takes for the same devices), in any letter case.
+bool IsDeviceName(WideView stem) {
+    WideText upper;
+    for (const wchar_t c : stem) upper += UpperAscii(c);
+    for (const WideView device : {L"CON", L"PRN", L"AUX", L"NUL"}) {
+        if (upper == device) return true;
+    }
+    if (upper.size() != 4) return false;
+    const WideView port = WideView(upper).substr(0, 3);
+    const wchar_t digit = upper[3];
+    const bool isDigit = (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' ||
+                         digit == L'\u00B2' || digit == L'\u00B3';
+    return isDigit && (port == L"COM" || port == L"LPT");
 }
 
-std::string IconLocation(const std::string& iconFile, std::string_view iconPathSetting,
-                         std::string_view programPath,
-                         const std::function<std::string()>& readInstallDir) {
-    if (iconPathSetting.empty()) return readInstallDir() + "\\" + iconFile;
+}  // namespace
+
+bool IsPlainFileName(WideView name) {
+    for (const wchar_t c : name) {
+        if ((c >= 1 && c <= 31) || WideView(L"<>:\"/\\|?*").find(c) != WideView::npos) {
+            return false;
+        }
+    }
+    // Windows takes the name up to its first "." without its trailing blanks: "con .txt" is
+    // the console too.
+    WideView stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ') stem.remove_suffix(1);
+    return !IsDeviceName(stem);
+}
+
+WideText IconLocation(const WideText& iconFile, std::string_view iconPathSetting,
+                      WideView programPath, const std::function<WideText()>& readInstallDir) {
+    if (iconPathSetting.empty()) return readInstallDir() + L"\\" + iconFile;
     if (iconPathSetting == "this") return paths::DirectoryPart(programPath) + iconFile;
     return iconFile;
 }
 
-std::string TrimSystemMessage(std::string_view text) {
-    while (!text.empty() &&
-           (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.')) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+WideText TrimSystemMessage(WideView text) {
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.remove_suffix(1);
+    return WideText(text);
 }
 
 }  // namespace shortcut

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "base/registry_value.h"
+#include "base/text.h"
 
 namespace shortcut {
 
@@ -15,36 +17,42 @@ std::uint32_t RootKeyFromName(std::string_view name);
 // The key path as it is opened below the root: one leading "\" dropped.
 std::string_view KeyPathBelowRoot(std::string_view keyPath);
 
+// The install folder's value as a 32-bit program sees it first (on 64-bit Windows, the 32-bit
+// view of the registry); only when that view has no such key or value is it read from the
+// 64-bit view, where a 64-bit installer writes. `read(true)` reads the 64-bit view.
+RegistryString ReadPreferring32BitView(const std::function<RegistryString(bool)>& read);
+
 // The icon index syntax: blanks, then a signed decimal in the 32-bit range, or one of the
 // prefixes "$", "x", "X", "0x", "0X" and hexadecimal digits of a 32-bit pattern.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
-// Settings value by name.
-using LookupFn = std::function<std::string(std::string_view)>;
+// Settings value by name, as UTF-16.
+using LookupFn = std::function<WideText(std::string_view)>;
 
 struct ShortcutTexts {
-    std::string name;  // shortcut_name as written
-    std::string targetPath;
-    std::string linkFileName;  // "\" + name + ".lnk", joined to the desktop folder
-    std::string description;
-    std::string arguments;
-    std::string iconFile;
-    std::string workingDirectory;
+    WideText name;  // shortcut_name as written
+    WideText targetPath;
+    WideText linkFileName;  // "\" + name + ".lnk", joined to the desktop folder
+    WideText description;
+    WideText arguments;
+    WideText iconFile;
+    WideText workingDirectory;
 };
 
 // The texts, looked up in their fixed order; no separator is added or removed.
-ShortcutTexts ComposeTexts(std::string_view installDir, const LookupFn& lookup);
+ShortcutTexts ComposeTexts(WideView installDir, const LookupFn& lookup);
 
-// A shortcut name must name a file in the desktop folder, not a path.
-bool IsPlainFileName(std::string_view name);
+// A shortcut name must name a file in the desktop folder that Windows can create: no path, none
+// of the characters < > : " / \ | ? * or the control characters, and no device name such as
+// CON, NUL or COM1 (also with an extension, in any letter case). An empty name is allowed.
+bool IsPlainFileName(WideView name);
 
 // Where the icon is taken from, by the value of shortcut_icon_path: empty, the install folder
 // (read again, hence the callback); exactly "this", the program's own folder; else as written.
-std::string IconLocation(const std::string& iconFile, std::string_view iconPathSetting,
-                         std::string_view programPath,
-                         const std::function<std::string()>& readInstallDir);
+WideText IconLocation(const WideText& iconFile, std::string_view iconPathSetting,
+                      WideView programPath, const std::function<WideText()>& readInstallDir);
 
 // A system message as shown: trailing blanks, control characters and periods removed.
-std::string TrimSystemMessage(std::string_view text);
+WideText TrimSystemMessage(WideView text);
 
 }  // namespace shortcut

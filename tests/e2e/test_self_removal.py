@@ -4,16 +4,8 @@ import unittest
 
 from test_shortcut import LINK, ShortcutCase, settings
 
-BOUND = 45  # seconds: the hidden command retries for about 30
-
 
 class SelfRemoval(ShortcutCase):
-    def wait_gone(self, *paths):
-        deadline = time.monotonic() + BOUND
-        while any(p.exists() for p in paths) and time.monotonic() < deadline:
-            time.sleep(0.2)
-        self.assertEqual([p.name for p in paths if p.exists()], [])
-
     def test_a_good_run_removes_settings_and_program(self):
         folder = self.new_folder(settings=settings(end_del="1"))
         self.run_to_end(folder)

@@ -24,8 +24,9 @@ def unescape(text):
 
 
 class Wine:
-    def __init__(self, build_dir, name="wineprefix", graphics="null"):
-        """graphics: Wine's display driver; "null" needs no X display, "x11" draws on $DISPLAY."""
+    def __init__(self, build_dir, name="wineprefix", graphics="null", arch="win32"):
+        """graphics: Wine's display driver; "null" needs no X display, "x11" draws on $DISPLAY.
+        arch: "win32", or "win64" for a 64-bit Windows that runs the program under WoW64."""
         self.graphics = graphics
         self.build_dir = Path(build_dir).resolve()
         self.prefix = self.build_dir / name
@@ -35,7 +36,7 @@ class Wine:
             "HOME": str(self.home),
             "LANG": "C.UTF-8",
             "WINEPREFIX": str(self.prefix),
-            "WINEARCH": "win32",
+            "WINEARCH": arch,
             "WINEDEBUG": "-all",
             "WINEDLLOVERRIDES": "winemenubuilder.exe=d;mscoree=d;mshtml=d",
         }
@@ -145,10 +146,10 @@ class Wine:
                                 cwd=self.prefix / "drive_c")
 
     def probe(self, *args, timeout=60):
-        """Runs the probe and returns its facts: key -> list of values (raw bytes decoded ANSI)."""
+        """Runs the probe and returns its facts: key -> list of values (window texts in UTF-8)."""
         result = self.wine(self.tool("probe.exe"), *args, timeout=timeout)
         facts = {}
-        for line in result.stdout.decode(ANSI, "replace").splitlines():
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
             key, sep, value = line.partition("=")
             if sep:
                 facts.setdefault(key, []).append(unescape(value))
@@ -157,11 +158,14 @@ class Wine:
 
     # --- the registry --------------------------------------------------------------------
 
-    def reg_add(self, key, name, kind, data):
+    def reg_add(self, key, name, kind, data, view=None):
+        """view: None for the caller's own view, or "32" or "64" on a 64-bit prefix."""
         args = ["reg", "add", key, "/f", "/t", kind]
         args += ["/ve"] if name is None else ["/v", name]
         if data is not None:
             args += ["/d", data]
+        if view:
+            args.append("/reg:" + view)
         self.wine(*args, check=True)
 
     def reg_import(self, key, name, data_hex, kind_hex="1"):
@@ -173,8 +177,8 @@ class Wine:
         path.write_bytes(b"\xff\xfe" + text.encode("utf-16-le"))
         self.wine("reg", "import", self.windows_path(path), check=True)
 
-    def reg_delete(self, key):
-        self.wine("reg", "delete", key, "/f")
+    def reg_delete(self, key, view=None):
+        self.wine("reg", "delete", key, "/f", *(["/reg:" + view] if view else []))
 
     # --- paths ---------------------------------------------------------------------------
 
@@ -190,6 +194,7 @@ class Wine:
 WINDOW_CLASS = "TForm1"
 CAPTION = "Vantrel"
 RUN_TIMEOUT = 90  # seconds; a hung program is killed and the case fails
+REMOVAL_BOUND = 45  # seconds: the hidden removal command retries for about 30
 
 
 def build_dir():
@@ -231,10 +236,11 @@ class WineTestCase(unittest.TestCase):
 
     # running Vnt.exe
 
-    def run_to_end(self, folder, *args, extra_env=None, preexec=None):
-        """Runs Vnt.exe, which must end by itself with exit code 0."""
-        process = self.wine.start_program(self.exe_path(folder), *args, extra_env=extra_env,
-                                          preexec=preexec)
+    def run_to_end(self, folder, *args, extra_env=None, preexec=None, exe=None):
+        """Runs Vnt.exe (`exe`: the path to start it by, if not its Windows path), which must end
+        by itself with exit code 0."""
+        process = self.wine.start_program(exe or self.exe_path(folder), *args,
+                                          extra_env=extra_env, preexec=preexec)
         try:
             code = process.wait(timeout=RUN_TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -242,10 +248,10 @@ class WineTestCase(unittest.TestCase):
             self.fail("Vnt.exe did not end by itself (a window waits?)")
         self.assertEqual(code, 0)
 
-    def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None):
+    def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None, exe=None):
         """Runs Vnt.exe into a failure; returns the error box's and the window's facts after
         pressing OK in the box, then ends the program with its button (or by closing it)."""
-        process = self.wine.start_program(self.exe_path(folder), extra_env=extra_env,
+        process = self.wine.start_program(exe or self.exe_path(folder), extra_env=extra_env,
                                           preexec=preexec)
         try:
             box = self.wine.probe("msgbox", 60000, "ok")
@@ -283,16 +289,23 @@ class WineTestCase(unittest.TestCase):
         finally:
             self.kill_vnt(holder)
 
+    def wait_gone(self, *paths):
+        """Waits until none of `paths` exists, as long as the hidden removal command retries."""
+        deadline = time.monotonic() + REMOVAL_BOUND
+        while any(p.exists() for p in paths) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual([p.name for p in paths if p.exists()], [])
+
     def kill_vnt(self, process):
         if process.poll() is None:
             process.kill()
             process.wait()
 
-    def assertErrorBox(self, box, text):
+    def assertErrorBox(self, box, text, button="OK"):
         self.assertEqual(box["count"], ["1"])
         self.assertEqual(box["caption"], [CAPTION])
         self.assertEqual(box["text"], [text])
-        self.assertEqual(box["button"], ["OK"])
+        self.assertEqual(box["button"], [button])
         self.assertEqual(box["icon"], ["1"])
 
 

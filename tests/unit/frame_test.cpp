@@ -2,40 +2,73 @@
 
 #include "app/messages.h"
 #include "app/run_failure.h"
+#include "app/single_run.h"
 #include "cleanup/removal.h"
+#include "wide_print.h"
 
 namespace {
 
 TEST(TextShown, PeriodRule) {
     const struct {
-        std::string message;
-        std::string shown;
+        WideText message;
+        WideText shown;
     } cases[] = {
-        {"", ""},
-        {"Erreur", "Erreur."},
-        {"fin.", "fin."},
-        {"pour 'MAIN'", "pour 'MAIN'"},
-        {"(x)", "(x)"},
-        {"blank ", "blank "},
-        {"slash/", "slash/."},              // "/" is 0x2F, just above "."
-        {"minus-", "minus-"},               // "-" is 0x2D
-        {"dossier \xE9", "dossier \xE9."},  // bytes of 0x80 and more count as high codes
-        {"\x80", "\x80."},
-        {"\xFF", "\xFF."},
+        {L"", L""},
+        {L"Erreur", L"Erreur."},
+        {L"fin.", L"fin."},
+        {L"pour 'MAIN'", L"pour 'MAIN'"},
+        {L"(x)", L"(x)"},
+        {L"blank ", L"blank "},
+        {L"slash/", L"slash/."},                  // "/" is 0x2F, just above "."
+        {L"minus-", L"minus-"},                   // "-" is 0x2D
+        {L"dossier \u00E9", L"dossier \u00E9."},  // every letter beyond ASCII is above "."
+        {L"\u0430\u0431\u0432", L"\u0430\u0431\u0432."},
+        {L"\u00A0", L"\u00A0."},          // a no-break space is no blank of the rule
+        {L"\U0001F600", L"\U0001F600."},  // a character of two UTF-16 units
     };
-    for (const auto& c : cases) EXPECT_EQ(TextShown(c.message), c.shown) << c.message;
+    for (const auto& c : cases)
+        EXPECT_EQ(TextShown(c.message), c.shown) << testing::PrintToString(c.message);
+}
+
+TEST(Messages, AccentedLettersWhateverTheCodePage) {
+    // The letters are the characters themselves, not bytes of one code page.
+    EXPECT_EQ(WideText(messages::kCannotCreate).substr(0, 18), L"Impossible de cr\u00E9e");
+    EXPECT_EQ(TextShown(WithValue(messages::kNotAnInteger, L"\u0430\u0431\u0432")),
+              L"'\u0430\u0431\u0432' n'est pas une valeur enti\u00E8re correcte.");
+    EXPECT_EQ(TextShown(WithValue(messages::kCannotCreate, L"C:\\\u6E38\u620F\\Vnt.ini")),
+              L"Impossible de cr\u00E9er le fichier C:\\\u6E38\u620F\\Vnt.ini.");
+    EXPECT_EQ(TextShown(WithValue(messages::kWrongType, L"MAIN")),
+              L"Type de donn\u00E9es incorrect pour 'MAIN'");
+    EXPECT_EQ(TextShown(messages::kShortWrite), L"Erreur d'\u00E9criture dans le flux.");
 }
 
 TEST(OleErrorText, EightUpperCaseHexDigits) {
-    EXPECT_EQ(messages::OleErrorText(0x80040154u), "Erreur OLE 80040154");
-    EXPECT_EQ(messages::OleErrorText(0x1Au), "Erreur OLE 0000001A");
+    EXPECT_EQ(messages::OleErrorText(0x80040154u), L"Erreur OLE 80040154");
+    EXPECT_EQ(messages::OleErrorText(0x1Au), L"Erreur OLE 0000001A");
 }
 
 TEST(WithValue, ReplacesThePlaceholder) {
-    EXPECT_EQ(WithValue("Impossible d'ouvrir le fichier %s", "C:\\a%s.ini"),
-              "Impossible d'ouvrir le fichier C:\\a%s.ini");
-    EXPECT_EQ(WithValue("pour '%s'", ""), "pour ''");
-    EXPECT_EQ(WithValue("no placeholder", "x"), "no placeholder");
+    EXPECT_EQ(WithValue(L"Impossible d'ouvrir le fichier %s", L"C:\\a%s.ini"),
+              L"Impossible d'ouvrir le fichier C:\\a%s.ini");
+    EXPECT_EQ(WithValue(L"pour '%s'", L""), L"pour ''");
+    EXPECT_EQ(WithValue(L"no placeholder", L"x"), L"no placeholder");
+}
+
+TEST(RunMutexName, OnePerProgramFile) {
+    const WideText name = RunMutexName(L"C:\\TOOLS\\VNT.EXE");
+    EXPECT_EQ(name.substr(0, 14), L"Local\\Vantrel-");
+    EXPECT_EQ(name.size(), 30u);
+    EXPECT_EQ(name.find_first_not_of(L"0123456789ABCDEF", 14), WideText::npos);
+    EXPECT_EQ(RunMutexName(L"C:\\TOOLS\\VNT.EXE"), name);
+    const WideText others[] = {L"C:\\TOOLS\\VNT2.EXE",
+                               L"D:\\TOOLS\\VNT.EXE",
+                               L"C:\\\u0141\u00D3D\u0179\\VNT.EXE",
+                               L"C:\\L\u00D3DZ\\VNT.EXE",
+                               L"",
+                               WideText(5000, L'X')};
+    for (const auto& other : others) EXPECT_NE(RunMutexName(other), name);
+    EXPECT_NE(RunMutexName(others[2]), RunMutexName(others[3]));  // lookalike folders
+    EXPECT_EQ(RunMutexName(WideText(5000, L'X')).size(), 30u);    // any length of path
 }
 
 TEST(Removal, OnlyExactlyOne) {
@@ -45,25 +78,32 @@ TEST(Removal, OnlyExactlyOne) {
     }
 }
 
-}  // namespace
-
-namespace {
+TEST(Removal, CommandLine) {
+    EXPECT_EQ(cleanup::RemovalCommandLine(L"C:\\windows\\system32"),
+              L"\"C:\\windows\\system32\\cmd.exe\" /Q /V:ON /c \"for /L %i in (1,1,30) do "
+              L"(\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul & "
+              L"del \"!VNT_REMOVE_PATH!\" 2>nul & if not exist \"!VNT_REMOVE_PATH!\" "
+              L"(del \"!VNT_REMOVE_SETTINGS!\" 2>nul & exit ) )\"");
+}
 
 TEST(Removal, VariablesNamedInThePath) {
-    using Names = std::vector<std::string>;
+    using Names = std::vector<WideText>;
     const struct {
-        const char* path;
+        const wchar_t* path;
         Names names;
     } cases[] = {
-        {"C:\\Tools\\Vnt.exe", {}},
-        {"C:\\%TEMP%\\Vnt.exe", {"TEMP"}},
-        {"C:\\a%b%c%d\\Vnt.exe", {"b", "c"}},  // either pairing of the signs
-        {"C:\\%%\\x%y", {"\\x"}},
-        {"C:\\%PATH:~0,3%\\Vnt.exe", {"PATH:~0,3", "PATH"}},
-        {"C:\\a!TEMP!b\\V!nt.exe", {"TEMP", "b\\V"}},
-        {"C:\\50% off\\Vnt.exe", {}},
+        {L"C:\\Tools\\Vnt.exe", {}},
+        {L"C:\\%TEMP%\\Vnt.exe", {L"TEMP"}},
+        {L"C:\\a%b%c%d\\Vnt.exe", {L"b", L"c"}},  // either pairing of the signs
+        {L"C:\\%%\\x%y", {L"\\x"}},
+        {L"C:\\%PATH:~0,3%\\Vnt.exe", {L"PATH:~0,3", L"PATH"}},
+        {L"C:\\a!TEMP!b\\V!nt.exe", {L"TEMP", L"b\\V"}},
+        {L"C:\\50% off\\Vnt.exe", {}},
+        {L"C:\\%\u0414%\\Vnt.exe", {L"\u0414"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cleanup::VariablesNamedIn(c.path), c.names) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(cleanup::VariablesNamedIn(c.path), c.names)
+            << testing::PrintToString(WideText(c.path));
 }
 
 }  // namespace

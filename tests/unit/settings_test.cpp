@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "settings/default_file.h"
-#include "settings/paths.h"
 
 namespace {
 
@@ -107,39 +106,6 @@ TEST(Lookup, DefaultFile) {
     EXPECT_EQ(s.Lookup("end_del"), "0");
     EXPECT_EQ(s.Lookup("shortcut_icon"), "");
     EXPECT_EQ(s.Lookup("shortcut_parameters").rfind("-connect=192.0.2.", 0), 0u);
-}
-
-TEST(Paths, ChangeExtension) {
-    const struct {
-        const char* path;
-        const char* result;
-    } cases[] = {
-        {"C:\\Tools\\Vnt.exe", "C:\\Tools\\Vnt.ini"},
-        {"C:\\Tools\\Vnt", "C:\\Tools\\Vnt.ini"},
-        {"C:\\To.ols\\Vnt", "C:\\To.ols\\Vnt.ini"},  // a "." in a folder name is no extension
-        {"C:\\Tools\\Vnt.tar.exe", "C:\\Tools\\Vnt.tar.ini"},
-        {"C:\\Tools\\Vnt.", "C:\\Tools\\Vnt.ini"},
-        {"C:Vnt", "C:Vnt.ini"},
-        {"C:.x", "C:.ini"},
-        {"Vnt.exe", "Vnt.ini"},
-        {"", ".ini"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(paths::ChangeExtension(c.path, ".ini"), c.result);
-}
-
-TEST(Paths, DirectoryPart) {
-    const struct {
-        const char* path;
-        const char* result;
-    } cases[] = {
-        {"C:\\Game\\FLASHPOINTRESISTANCE.EXE", "C:\\Game\\"},
-        {"C:\\Game\\\\x.exe", "C:\\Game\\\\"},
-        {"\\x.exe", "\\"},
-        {"C:x.exe", "C:"},
-        {"x.exe", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(paths::DirectoryPart(c.path), c.result);
 }
 
 }  // namespace

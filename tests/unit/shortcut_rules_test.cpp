@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shortcut/rules.h"
+#include "wide_print.h"
 
 namespace {
 
@@ -106,44 +107,84 @@ TEST(ParseInteger, Invalid) {
 }
 
 // A small settings table for the texts.
-shortcut::LookupFn Table(std::map<std::string, std::string, std::less<>> values) {
+shortcut::LookupFn Table(std::map<std::string, WideText, std::less<>> values) {
     return [values](std::string_view name) {
         const auto found = values.find(name);
-        return found == values.end() ? std::string() : found->second;
+        return found == values.end() ? WideText() : found->second;
     };
 }
 
 TEST(ComposeTexts, NoSeparatorAddedOrRemoved) {
-    const auto lookup = Table({{"shortcut_exe", "GAME.EXE"},
-                               {"shortcut_name", "[QS] OFP Server"},
-                               {"shortcut_description", "Launch"},
-                               {"shortcut_parameters", "-connect=192.0.2.10 -port=2302"},
-                               {"shortcut_icon", "game.ico"}});
-    const auto texts = shortcut::ComposeTexts("C:\\Game", lookup);
-    EXPECT_EQ(texts.targetPath, "C:\\Game\\GAME.EXE");
-    EXPECT_EQ(texts.workingDirectory, "C:\\Game\\");
-    EXPECT_EQ(texts.linkFileName, "\\[QS] OFP Server.lnk");
-    EXPECT_EQ(texts.description, "Launch");
-    EXPECT_EQ(texts.arguments, "-connect=192.0.2.10 -port=2302");
-    EXPECT_EQ(texts.iconFile, "game.ico");
+    const auto lookup = Table({{"shortcut_exe", L"GAME.EXE"},
+                               {"shortcut_name", L"[QS] OFP Server"},
+                               {"shortcut_description", L"Launch"},
+                               {"shortcut_parameters", L"-connect=192.0.2.10 -port=2302"},
+                               {"shortcut_icon", L"game.ico"}});
+    const auto texts = shortcut::ComposeTexts(L"C:\\Game", lookup);
+    EXPECT_EQ(texts.targetPath, L"C:\\Game\\GAME.EXE");
+    EXPECT_EQ(texts.workingDirectory, L"C:\\Game\\");
+    EXPECT_EQ(texts.linkFileName, L"\\[QS] OFP Server.lnk");
+    EXPECT_EQ(texts.description, L"Launch");
+    EXPECT_EQ(texts.arguments, L"-connect=192.0.2.10 -port=2302");
+    EXPECT_EQ(texts.iconFile, L"game.ico");
 
-    EXPECT_EQ(shortcut::ComposeTexts("C:\\Game\\", lookup).targetPath, "C:\\Game\\\\GAME.EXE");
-    const auto noDir = shortcut::ComposeTexts("", lookup);
-    EXPECT_EQ(noDir.targetPath, "\\GAME.EXE");
-    EXPECT_EQ(noDir.workingDirectory, "\\");
-    EXPECT_EQ(shortcut::ComposeTexts("", Table({})).linkFileName, "\\.lnk");
+    EXPECT_EQ(shortcut::ComposeTexts(L"C:\\Game\\", lookup).targetPath, L"C:\\Game\\\\GAME.EXE");
+    const auto noDir = shortcut::ComposeTexts(L"", lookup);
+    EXPECT_EQ(noDir.targetPath, L"\\GAME.EXE");
+    EXPECT_EQ(noDir.workingDirectory, L"\\");
+    EXPECT_EQ(shortcut::ComposeTexts(L"", Table({})).linkFileName, L"\\.lnk");
     // A target name holding a folder moves the working directory with it.
     EXPECT_EQ(
-        shortcut::ComposeTexts("C:\\G", Table({{"shortcut_exe", "bin\\g.exe"}})).workingDirectory,
-        "C:\\G\\bin\\");
+        shortcut::ComposeTexts(L"C:\\G", Table({{"shortcut_exe", L"bin\\g.exe"}})).workingDirectory,
+        L"C:\\G\\bin\\");
+    // An install folder outside any ANSI code page is kept as it is.
+    const WideText games = L"C:\\\u0418\u0433\u0440\u044B\\OFP";
+    EXPECT_EQ(shortcut::ComposeTexts(games, lookup).workingDirectory, games + L"\\");
 }
 
-TEST(IsPlainFileName, SeparatorsAreRefused) {
-    for (const char* name : {"[QS] OFP Server", "", "a.b", "..", "caf\xE9"}) {
-        EXPECT_TRUE(shortcut::IsPlainFileName(name)) << name;
+TEST(IsPlainFileName, WhatWindowsCanCreateInTheDesktopFolder) {
+    for (const wchar_t* name :
+         {L"[QS] OFP Server", L"", L"a.b", L"..", L"caf\u00E9", L"\u6E38\u620F", L"console",
+          L"CON1", L"COM", L"COM10", L"LPT", L"xnul", L"nul_x", L"con_txt", L"AUX-1", L" con",
+          L"\u30BD"}) {  // U+30BD, whose Shift-JIS bytes end in that of "\"
+        EXPECT_TRUE(shortcut::IsPlainFileName(name)) << testing::PrintToString(WideText(name));
     }
-    for (const char* name : {"..\\Startup\\x", "a/b", "C:x", "\\x", "x\\"}) {
-        EXPECT_FALSE(shortcut::IsPlainFileName(name)) << name;
+    for (const wchar_t* name : {L"..\\Startup\\x",
+                                L"a/b",
+                                L"C:x",
+                                L"\\x",
+                                L"x\\",
+                                L"a<b",
+                                L"a>b",
+                                L"a\"b",
+                                L"a|b",
+                                L"a?b",
+                                L"a*b",
+                                L"a\tb",
+                                L"a\x01",
+                                L"\x1F",
+                                L"CON",
+                                L"con",
+                                L"Prn",
+                                L"aux",
+                                L"NUL",
+                                L"nul.txt",
+                                L"con.txt",
+                                L"COM0",
+                                L"com1",
+                                L"COM9",
+                                L"LPT0",
+                                L"lpt1",
+                                L"LPT9",
+                                L"COM\u00B9",
+                                L"LPT\u00B3",
+                                L"con ",
+                                L"con .txt",
+                                L"con..txt",
+                                L"con.",
+                                L"aux. .x",
+                                L"NUL.tar.gz"}) {
+        EXPECT_FALSE(shortcut::IsPlainFileName(name)) << testing::PrintToString(WideText(name));
     }
 }
 
@@ -151,27 +192,63 @@ TEST(IconLocation, ThreeCases) {
     int reads = 0;
     const auto readInstallDir = [&reads] {
         ++reads;
-        return std::string("C:\\Game");
+        return WideText(L"C:\\Game");
     };
-    const std::string program = "C:\\Tools\\Vnt.exe";
-    EXPECT_EQ(shortcut::IconLocation("g.ico", "", program, readInstallDir), "C:\\Game\\g.ico");
+    const WideText program = L"C:\\\u0141\u00F3d\u017A\\Vnt.exe";
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "", program, readInstallDir), L"C:\\Game\\g.ico");
     EXPECT_EQ(reads, 1);  // the install folder is read again only for this case
-    EXPECT_EQ(shortcut::IconLocation("g.ico", "this", program, readInstallDir), "C:\\Tools\\g.ico");
-    EXPECT_EQ(shortcut::IconLocation("g.ico", "This", program, readInstallDir), "g.ico");
-    EXPECT_EQ(shortcut::IconLocation("D:\\i\\g.ico", "elsewhere", program, readInstallDir),
-              "D:\\i\\g.ico");
-    EXPECT_EQ(shortcut::IconLocation("g.ico", "this ", program, readInstallDir), "g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "this", program, readInstallDir),
+              L"C:\\\u0141\u00F3d\u017A\\g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "This", program, readInstallDir), L"g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"D:\\i\\g.ico", "elsewhere", program, readInstallDir),
+              L"D:\\i\\g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "this ", program, readInstallDir), L"g.ico");
     EXPECT_EQ(reads, 1);
 }
 
 TEST(SystemMessage, Trimmed) {
-    EXPECT_EQ(shortcut::TrimSystemMessage("Classe non enregistr\xE9"
-                                          "e.\r\n"),
-              "Classe non enregistr\xE9"
-              "e");
-    EXPECT_EQ(shortcut::TrimSystemMessage("a. . \t..\x01"), "a");
-    EXPECT_EQ(shortcut::TrimSystemMessage(" \r\n."), "");
-    EXPECT_EQ(shortcut::TrimSystemMessage("v1.0 ok"), "v1.0 ok");
+    EXPECT_EQ(shortcut::TrimSystemMessage(L"Classe non enregistr\u00E9e.\r\n"),
+              L"Classe non enregistr\u00E9e");
+    EXPECT_EQ(shortcut::TrimSystemMessage(L"a. . \t..\x01"), L"a");
+    EXPECT_EQ(shortcut::TrimSystemMessage(L" \r\n."), L"");
+    EXPECT_EQ(shortcut::TrimSystemMessage(L"v1.0 ok"), L"v1.0 ok");
+    EXPECT_EQ(shortcut::TrimSystemMessage(L"\u041A\u043B\u0430\u0441\u0441.\r\n"),
+              L"\u041A\u043B\u0430\u0441\u0441");
+}
+
+TEST(ReadPreferring32BitView, The64BitViewOnlyForAMissingKeyOrValue) {
+    using S = RegistryStatus;
+    const struct {
+        S in32;
+        S in64;
+        S result;
+        bool reads64;
+    } cases[] = {
+        {S::Found, S::Found, S::Found, false},  // both views hold it: the 32-bit one wins
+        {S::Empty, S::Found, S::Empty, false},  // an empty value is a value
+        {S::WrongType, S::Found, S::WrongType, false},
+        {S::ReadFailed, S::Found, S::ReadFailed, false},
+        {S::Missing, S::Found, S::Found, true},
+        {S::Missing, S::Missing, S::Missing, true},
+        {S::Missing, S::WrongType, S::WrongType, true},  // the same rules in the 64-bit view
+        {S::Missing, S::Empty, S::Empty, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<bool> views;
+        const auto value = shortcut::ReadPreferring32BitView([&](bool in64BitView) {
+            views.push_back(in64BitView);
+            const S status = in64BitView ? c.in64 : c.in32;
+            return RegistryString{
+                status, status == S::Found ? WideText(in64BitView ? L"64" : L"32") : WideText()};
+        });
+        EXPECT_EQ(value.status, c.result);
+        const std::vector<bool> expectedViews =
+            c.reads64 ? std::vector<bool>{false, true} : std::vector<bool>{false};
+        EXPECT_EQ(views, expectedViews);
+        if (c.result == S::Found) {
+            EXPECT_EQ(value.text, c.reads64 ? L"64" : L"32");
+        }
+    }
 }
 
 }  // namespace

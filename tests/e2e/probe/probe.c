@@ -7,9 +7,9 @@
  *   probe.exe gone CLASS TITLE TIMEOUT_MS
  *   probe.exe start SHOWSTATE EXE_PATH [ARGS...]
  *
- * Output: key=value lines on stdout, text as the raw ANSI bytes of
- * GetWindowTextA with only \ CR LF escaped (\\ \r \n) so that every fact
- * stays on one line.  An empty CLASS matches any class.
+ * Output: key=value lines on stdout, window texts in UTF-8 (read with
+ * GetWindowTextW, whatever the code page) with only \ CR LF escaped
+ * (\\ \r \n) so that every fact stays on one line.  An empty CLASS matches any class.
  * Exit code: 0 success, 1 timeout or not found, 2 usage error. */
 #include <fcntl.h>
 #include <io.h>
@@ -44,6 +44,13 @@ static void put(const char* key, const char* text) {
     printf("%s=", key);
     put_text(text);
     putchar('\n');
+}
+
+/* A window's text in UTF-8. */
+static void text_utf8(HWND w, char* out, int size) {
+    WCHAR wide[TEXT_MAX];
+    int length = GetWindowTextW(w, wide, TEXT_MAX);
+    out[WideCharToMultiByte(CP_UTF8, 0, wide, length, out, size - 1, NULL, NULL)] = '\0';
 }
 
 static int fail(const char* what) {
@@ -109,7 +116,7 @@ static void put_owner_and_pid(HWND w) {
 
     if (owner) {
         GetClassNameA(owner, cls, sizeof cls);
-        GetWindowTextA(owner, title, sizeof title);
+        text_utf8(owner, title, sizeof title);
     }
     put("owner_class", cls);
     put("owner_title", title);
@@ -138,7 +145,7 @@ static BOOL CALLBACK find_box_parts(HWND w, LPARAM lp) {
 
     if (!has_class(w, "Static")) return TRUE;
     if (id == MSGBOX_TEXT_ID)
-        GetWindowTextA(w, p->text, sizeof p->text);
+        text_utf8(w, p->text, sizeof p->text);
     else if (id == MSGBOX_ICON_ID || id == WINE_MSGBOX_ICON_ID) {
         SendMessageTimeoutA(w, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 1000, &icon);
         p->icon |= icon != 0;
@@ -150,7 +157,7 @@ static BOOL CALLBACK put_button(HWND w, LPARAM lp) {
     char text[TEXT_MAX];
     (void)lp;
     if (has_class(w, "Button")) {
-        GetWindowTextA(w, text, sizeof text);
+        text_utf8(w, text, sizeof text);
         put("button", text);
     }
     return TRUE;
@@ -164,7 +171,7 @@ static int cmd_msgbox(DWORD timeout, BOOL press_ok) {
     if (!box) return fail("no message box");
     Sleep(SETTLE_MS);
     printf("count=%d\n", find_top("#32770", NULL).count);
-    GetWindowTextA(box, caption, sizeof caption);
+    text_utf8(box, caption, sizeof caption);
     put("caption", caption);
     EnumChildWindows(box, find_box_parts, (LPARAM)&parts);
     put("text", parts.text);
@@ -284,7 +291,7 @@ static BOOL CALLBACK put_child(HWND w, LPARAM lp) {
     (void)lp;
 
     GetClassNameA(w, cls, sizeof cls);
-    GetWindowTextA(w, text, sizeof text);
+    text_utf8(w, text, sizeof text);
     GetWindowRect(w, &r);
     MapWindowPoints(NULL, GetAncestor(w, GA_PARENT), (POINT*)&r, 2);
     printf("child=%s|", cls);

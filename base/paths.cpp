@@ -1,0 +1,31 @@
+#include "base/paths.h"
+
+namespace paths {
+
+WideText ChangeExtension(WideView path, WideView extension) {
+    const auto last = path.find_last_of(L".\\:");
+    const bool hasExtension = last != WideView::npos && path[last] == L'.';
+    WideText result(hasExtension ? path.substr(0, last) : path);
+    result += extension;
+    return result;
+}
+
+WideText DirectoryPart(WideView path) {
+    const auto last = path.find_last_of(L"\\:");
+    return last == WideView::npos ? WideText() : WideText(path.substr(0, last + 1));
+}
+
+WideText ExtendedLengthPath(WideView path) {
+    // Below this length every file call takes the path as it is (CreateDirectory's limit is
+    // 248, the lowest).
+    constexpr std::size_t kPlainLimit = 248;
+    if (path.size() < kPlainLimit || path.substr(0, 4) == L"\\\\?\\" ||
+        path.substr(0, 4) == L"\\\\.\\") {
+        return WideText(path);
+    }
+    if (path.substr(0, 2) == L"\\\\") return L"\\\\?\\UNC\\" + WideText(path.substr(2));
+    const bool fullWithDrive = path.size() > 2 && path[1] == L':' && path[2] == L'\\';
+    return fullWithDrive ? L"\\\\?\\" + WideText(path) : WideText(path);
+}
+
+}  // namespace paths

@@ -1,0 +1,20 @@
+// Path rules shared by the settings file, the shortcut and the self-removal.
+#pragma once
+
+#include "base/text.h"
+
+namespace paths {
+
+// Replaces the extension of `path` (from its last "." that comes after every "\" and ":")
+// by `extension`, or appends `extension` when the file name has none.
+WideText ChangeExtension(WideView path, WideView extension);
+
+// The path up to and including its last "\" or ":"; empty when it has neither.
+WideText DirectoryPart(WideView path);
+
+// The path in the form Windows takes past 260 characters: a full path of that length gets the
+// "\\?\" prefix ("\\?\UNC\" for a network path); a shorter one, a relative one or one that
+// already has a prefix is returned as it is.
+WideText ExtendedLengthPath(WideView path);
+
+}  // namespace paths

@@ -1,0 +1,18 @@
+// The two kinds of text in the program: 8-bit text in the ANSI code page (std::string), as the
+// settings file holds it, and UTF-16 text (WideText), as Windows takes paths, registry strings
+// and what the user reads on screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Traits of their own make WideText a string type of which only the members used are compiled
+// in: the library's prebuilt std::wstring would add about 30 KB to the static exe.
+struct WideTraits : std::char_traits<wchar_t> {};
+using WideText = std::basic_string<wchar_t, WideTraits>;
+using WideView = std::basic_string_view<wchar_t, WideTraits>;
+
+// ASCII text as UTF-16, for the program's own fixed texts.
+inline WideText WideFromAscii(std::string_view ascii) {
+    return WideText(ascii.begin(), ascii.end());
+}

@@ -1,0 +1,91 @@
+"""A program handed out as a download and double-clicked: names Windows can't use for the
+shortcut, and starts of one program file while it already runs."""
+import time
+import unittest
+
+from test_frame_settings import DEFAULT_BYTES
+from test_shortcut import LINK, ShortcutCase, settings
+from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
+
+
+class ShortcutNames(ShortcutCase):
+    def test_names_windows_cannot_use(self):
+        before = sorted(self.wine.prefix.glob("drive_c/**/*.lnk"))
+        for name in ("aux", "COM1", "NUL", "CON", "lpt1", "con.txt", "Con .lnk", "a*b", "a?b",
+                     "a<b", 'a"b', "a|b", "a\tb"):
+            with self.subTest(name=name):
+                self.setUp()
+                folder = self.new_folder("names", settings(shortcut_name=name, end_del="1"))
+                box, _ = self.run_failing(folder)
+                self.assertErrorBox(box, f"Nom de raccourci incorrect '{name}'")
+                self.assertEqual(sorted(self.wine.prefix.glob("drive_c/**/*.lnk")), before)
+                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+
+    def test_names_close_to_a_device_are_files(self):
+        for name in ("console", "COM10", "nul_x", "lpt", "Café.con"):
+            with self.subTest(name=name):
+                self.setUp()
+                self.run_to_end(self.new_folder("names", settings(shortcut_name=name)))
+                self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])
+
+
+class DoubleStarts(ShortcutCase):
+    def start_all(self, folder, delays):
+        """Starts the folder's Vnt.exe once per delay (seconds after the one before); each must
+        end by itself with exit code 0, so none waits behind an error box."""
+        processes = []
+        for delay in delays:
+            time.sleep(delay)
+            processes.append(self.wine.start_program(self.exe_path(folder)))
+        try:
+            codes = [p.wait(timeout=RUN_TIMEOUT) for p in processes]
+        finally:
+            for process in processes:
+                self.kill_vnt(process)
+        self.assertEqual(codes, [0] * len(delays))
+
+    def test_starts_at_once_and_apart(self):
+        for what, delays in (("at once", [0] * 5), ("0.3 s apart", [0, 0.3])):
+            for end_del in ("0", "1"):
+                with self.subTest(what, end_del=end_del):
+                    self.setUp()
+                    folder = self.new_folder("double", settings(end_del=end_del))
+                    self.start_all(folder, delays)
+                    self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])
+                    if end_del == "1":
+                        self.wait_gone(folder / "Vnt.exe")
+                        # A start that came after the settings file was deleted wrote a new
+                        # one; the hidden command removes it with the program.
+                        self.wait_gone(folder / "Vnt.ini")
+                    else:
+                        self.assertEqual((folder / "Vnt.ini").read_bytes(),
+                                         settings(end_del=end_del))
+
+    def test_a_start_while_the_error_box_shows(self):
+        folder = self.new_folder(settings=DEFAULT_BYTES.replace(b"shortcut_icon=\r\n",
+                                                                b"shortcut_icon=g.ico\r\n")
+                                 .replace(b"shortcut_icon_index=", b"shortcut_icon_index=x"))
+        first = self.wine.start_program(self.exe_path(folder))
+        try:
+            self.assertEqual(self.wine.probe("msgbox", 60000, "none")["exit"], ["0"])
+            second = self.wine.start_program(self.exe_path(folder))
+            self.assertEqual(second.wait(timeout=RUN_TIMEOUT), 0)
+            box = self.wine.probe("msgbox", 10000, "ok")
+            self.assertErrorBox(box, "'x' n'est pas une valeur entière correcte.")
+            window = self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)
+            self.assertEqual(window["exit"], ["0"])
+            # A start while the window waits shows nothing more either.
+            third = self.wine.start_program(self.exe_path(folder))
+            self.assertEqual(third.wait(timeout=RUN_TIMEOUT), 0)
+            self.assertEqual(self.wine.probe("msgbox", 1000, "none")["exit"], ["1"])
+            self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"],
+                             ["0"])
+            self.assertEqual(first.wait(timeout=RUN_TIMEOUT), 0)
+            self.assertEqual(self.wine.probe("gone", WINDOW_CLASS, CAPTION, 10000)["exit"], ["0"])
+        finally:
+            self.kill_vnt(first)
+        self.assertNoShortcut()
+
+
+if __name__ == "__main__":
+    unittest.main()

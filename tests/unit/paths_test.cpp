@@ -1,0 +1,67 @@
+#include "base/paths.h"
+
+#include <gtest/gtest.h>
+
+#include "wide_print.h"
+
+namespace {
+
+TEST(Paths, ChangeExtension) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* result;
+    } cases[] = {
+        {L"C:\\Tools\\Vnt.exe", L"C:\\Tools\\Vnt.ini"},
+        {L"C:\\Tools\\Vnt", L"C:\\Tools\\Vnt.ini"},
+        {L"C:\\To.ols\\Vnt", L"C:\\To.ols\\Vnt.ini"},  // a "." in a folder name is no extension
+        {L"C:\\Tools\\Vnt.tar.exe", L"C:\\Tools\\Vnt.tar.ini"},
+        {L"C:\\Tools\\Vnt.", L"C:\\Tools\\Vnt.ini"},
+        {L"C:Vnt", L"C:Vnt.ini"},
+        {L"C:.x", L"C:.ini"},
+        {L"Vnt.exe", L"Vnt.ini"},
+        {L"", L".ini"},
+        {L"C:\\Users\\\u0414\u043C\u0438\u0442\u0440\u0438\u0439 \u6E38\u620F\\Vnt.exe",
+         L"C:\\Users\\\u0414\u043C\u0438\u0442\u0440\u0438\u0439 \u6E38\u620F\\Vnt.ini"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paths::ChangeExtension(c.path, L".ini"), c.result);
+}
+
+TEST(Paths, DirectoryPart) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* result;
+    } cases[] = {
+        {L"C:\\Game\\FLASHPOINTRESISTANCE.EXE", L"C:\\Game\\"},
+        {L"C:\\Game\\\\x.exe", L"C:\\Game\\\\"},
+        {L"\\x.exe", L"\\"},
+        {L"C:x.exe", L"C:"},
+        {L"x.exe", L""},
+        {L"", L""},
+        {L"C:\\\u0141\u00F3d\u017A\\Vnt.exe", L"C:\\\u0141\u00F3d\u017A\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paths::DirectoryPart(c.path), c.result);
+}
+
+TEST(Paths, ExtendedLengthPath) {
+    const WideText folder(300, L'x');
+    const WideText longPath = L"C:\\" + folder + L"\\Vnt.ini";
+    const WideText justShort = L"C:\\" + WideText(240, L'y') + L"\\Vnt";  // 247 characters
+    const struct {
+        WideText path;
+        WideText result;
+    } cases[] = {
+        {L"C:\\Tools\\Vnt.ini", L"C:\\Tools\\Vnt.ini"},
+        {justShort, justShort},
+        {justShort + L"x", L"\\\\?\\" + justShort + L"x"},
+        {longPath, L"\\\\?\\" + longPath},
+        {L"\\\\server\\share\\" + folder, L"\\\\?\\UNC\\server\\share\\" + folder},
+        {L"\\\\?\\" + longPath, L"\\\\?\\" + longPath},  // already in that form
+        {L"\\\\.\\" + longPath, L"\\\\.\\" + longPath},
+        {folder, folder},                  // relative: Windows resolves it
+        {L"C:" + folder, L"C:" + folder},  // relative to the drive's current folder
+        {L"\\" + folder, L"\\" + folder},  // relative to the current drive
+    };
+    for (const auto& c : cases) EXPECT_EQ(paths::ExtendedLengthPath(c.path), c.result);
+}
+
+}  // namespace

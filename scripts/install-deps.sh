@@ -41,13 +41,13 @@ as_root() {
         exit 1
     fi
 }
-apt() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"; }
+apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"; }
 
 missing() {
     local p
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' || echo "$p"
-    done | sort -u
+    done | sort -u | tr '\n' ' '
 }
 
 # wine32 is an i386 package: dpkg must know the architecture before apt's lists are fetched.
@@ -57,7 +57,7 @@ fi
 
 todo=$(missing)
 [ -z "$todo" ] && exit 0
-echo "== installing: $(echo $todo)"
-apt update
+echo "== installing: $todo"
+apt_get update
 # shellcheck disable=SC2086
-apt install --no-install-recommends $todo
+apt_get install --no-install-recommends $todo

@@ -1,23 +1,36 @@
-# The front door: `make run` shows the program's main job, `make test` runs every test.
-# Both install what they need first.
+# The targets behind ./run.sh and ./test.sh, for those who have make. Each command target first
+# installs the Debian packages it uses (scripts/install-deps.sh GROUP; idempotent, root or sudo).
 
-.PHONY: run test deps win32 native bench fuzz clean
+.PHONY: run test bench fuzz screenshots win32 native clean
+SUB = $(MAKE) --no-print-directory
 
-run: deps win32
+# Vnt.exe's main job under Wine: the first run's Vnt.ini and the saved shortcut.
+run:
+	bash scripts/install-deps.sh run
+	$(SUB) win32
 	python3 scripts/demo.py build/win32
 
-test: deps win32 native
+# Every test: the unit tests, the end-to-end tests under Wine, the reproducible build.
+test:
+	bash scripts/install-deps.sh test
+	$(SUB) win32 native
 	ctest --preset native
 	ctest --preset win32
 
-bench: deps win32
+bench:
+	bash scripts/install-deps.sh bench
+	$(SUB) win32
 	python3 bench/run.py build/win32
 
-fuzz: deps
+fuzz:
+	bash scripts/install-deps.sh fuzz
 	bash fuzz/run.sh
 
-deps:
-	bash scripts/install-deps.sh
+# The README's pictures (docs/*.png), taken under Xvfb.
+screenshots:
+	bash scripts/install-deps.sh screenshots
+	$(SUB) win32
+	python3 scripts/screenshot.py build/win32
 
 win32:
 	cmake --preset win32

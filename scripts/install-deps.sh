@@ -1,33 +1,63 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo use.
-# Idempotent and without prompts; uses sudo only when not root.
+# Installs the Debian packages of the named groups, each group being what one command uses:
+#
+#   bash scripts/install-deps.sh run          # ./run.sh: build Vnt.exe, show its main job
+#   bash scripts/install-deps.sh test         # ./test.sh: run's packages and the tests'
+#   bash scripts/install-deps.sh bench        # make bench
+#   bash scripts/install-deps.sh fuzz         # make fuzz
+#   bash scripts/install-deps.sh screenshots  # make screenshots
+#
+# Idempotent and without prompts (nothing is read from standard input); uses sudo only when
+# not root. Only what is missing is installed, and apt's lists are fetched only then.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build make g++ libgtest-dev   # native build and unit tests
-  g++-mingw-w64-i686 binutils-mingw-w64-i686  # Vnt.exe
-  wine wine32:i386 fonts-wine liblnk-utils python3  # end-to-end tests
-  nsis time util-linux                      # make bench (taskset)
-  clang libclang-rt-14-dev                  # make fuzz
-  xvfb imagemagick                          # scripts/screenshot.py
-)
+packages=()
+add() {
+    case $1 in
+        # make, the cross compiler, CMake and Ninja for Vnt.exe; Wine (32-bit) and its fonts
+        # to run it; Python for the icon and the demo; lnkinfo to read the shortcut back.
+        run) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
+                        wine wine32:i386 fonts-wine python3 liblnk-utils) ;;
+        # The native unit tests (g++, GoogleTest); wine64 for 64-bit prefixes (WINEARCH=win64).
+        test) add run; packages+=(g++ libgtest-dev wine64) ;;
+        # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
+        bench) add run; packages+=(nsis time util-linux) ;;
+        fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;
+        screenshots) add run; packages+=(xvfb imagemagick) ;;
+        *) echo "install-deps.sh: unknown group '$1' (run, test, bench, fuzz, screenshots)" >&2
+           exit 2 ;;
+    esac
+}
+[ $# -gt 0 ] || set -- run
+for group in "$@"; do add "$group"; done
 
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+as_root() {
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo -- "$@"
+    else
+        echo "install-deps.sh: installing packages needs root; run as root or install sudo" >&2
+        exit 1
+    fi
+}
+apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"; }
 
 missing() {
-  local p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
-  done
+    local p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' || echo "$p"
+    done | sort -u | tr '\n' ' '
 }
 
+# wine32 is an i386 package: dpkg must know the architecture before apt's lists are fetched.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  as_root dpkg --add-architecture i386
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root dpkg --add-architecture i386
 fi
 
 todo=$(missing)
 [ -z "$todo" ] && exit 0
-as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+echo "== installing: $todo"
+apt_get update
 # shellcheck disable=SC2086
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $todo
+apt_get install --no-install-recommends $todo

@@ -23,6 +23,17 @@ def unescape(text):
     return re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n"}.get(m.group(1), m.group(1)), text)
 
 
+def probe_facts(output, returncode):
+    """The probe's key=value lines as key -> list of values, and its exit code as "exit"."""
+    facts = {}
+    for line in output.decode(ANSI, "replace").splitlines():
+        key, sep, value = line.partition("=")
+        if sep:
+            facts.setdefault(key, []).append(unescape(value))
+    facts["exit"] = [str(returncode)]
+    return facts
+
+
 class Wine:
     def __init__(self, build_dir, name="wineprefix", graphics="null"):
         """graphics: Wine's display driver; "null" needs no X display, "x11" draws on $DISPLAY."""
@@ -44,6 +55,7 @@ class Wine:
         self.exe = self.build_dir / "Vnt.exe"
         self.tools = [self.build_dir / "tests" / "e2e" / "probe" / "probe.exe",
                       self.build_dir / "tests" / "e2e" / "probe" / "probefont.dll",
+                      self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
                       self.build_dir / "tests" / "e2e" / "holder.exe"]
         self.server = None
 
@@ -147,13 +159,27 @@ class Wine:
     def probe(self, *args, timeout=60):
         """Runs the probe and returns its facts: key -> list of values (raw bytes decoded ANSI)."""
         result = self.wine(self.tool("probe.exe"), *args, timeout=timeout)
-        facts = {}
-        for line in result.stdout.decode(ANSI, "replace").splitlines():
-            key, sep, value = line.partition("=")
-            if sep:
-                facts.setdefault(key, []).append(unescape(value))
-        facts["exit"] = [str(result.returncode)]
-        return facts
+        return probe_facts(result.stdout, result.returncode)
+
+    def start_probe(self, *args):
+        """Starts the probe in the background; `finish_probe` waits for it and returns its facts."""
+        output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", self.tool("probe.exe"), *map(str, args)], env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT, cwd=self.prefix / "drive_c")
+        process.output = output
+        return process
+
+    def finish_probe(self, process, timeout=60):
+        with process.output:
+            try:
+                process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise
+            process.output.seek(0)
+            return probe_facts(process.output.read(), process.returncode)
 
     # --- the registry --------------------------------------------------------------------
 

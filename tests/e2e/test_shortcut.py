@@ -22,7 +22,7 @@ def settings(**values):
                 lines.append(f"{name}={values.pop(name)}")
             continue
         lines.append(line)
-    lines += [f"{name}={value}" for name, value in values.items()]
+    lines += [f"{name}={value}" for name, value in values.items() if value is not None]
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
@@ -55,6 +55,25 @@ class DefaultSettings(ShortcutCase):
         self.assertEqual(link["Icon index"], "0")
         self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])
         self.assertTrue((folder / "Vnt.exe").exists() and (folder / "Vnt.ini").exists())
+
+    def test_names_in_any_letter_case(self):
+        # Each default line is dropped and the name written in other letters at the end.
+        self.wine.reg_add(TEST_KEY, "MAIN", "REG_SZ", "D:\\Mixed")
+        folder = self.new_folder(settings=settings(
+            reg_open_key=None, Reg_Open_Key="Software\\VantrelTests",
+            shortcut_exe=None, SHORTCUT_EXE="Mixed.exe",
+            shortcut_name=None, Shortcut_Name="Mixed Case",
+            shortcut_description=None, SHORTCUT_DESCRIPTION="Upper",
+            shortcut_parameters=None, shortcut_Parameters="-mixed",
+            shortcut_icon=None, Shortcut_Icon="m.ico",
+            shortcut_icon_index=None, SHORTCUT_Icon_Index="3"))
+        self.run_to_end(folder)
+        link = self.saved("Mixed Case.lnk")
+        self.assertEqual(link["Local path"], "D:\\Mixed\\Mixed.exe")
+        self.assertEqual(link["Command line arguments"], "-mixed")
+        self.assertEqual(link["Description"], "Upper")
+        self.assertEqual(link["Icon location"], "D:\\Mixed\\m.ico")
+        self.assertEqual(link["Icon index"], "3")
 
     def test_a_second_run_replaces_the_shortcut(self):
         folder = self.new_folder(settings=DEFAULT_BYTES)

@@ -9,6 +9,7 @@ GAME_KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
 TEST_KEY = "HKLM\\Software\\VantrelTests"
 LINK = "[QS] OFP Server.lnk"
 ARGUMENTS = "-connect=192.0.2.10 -port=2302 -sockets -nosplash -nomap -mod=@ECP;@QS;@drovial"
+MISSING_KEY = "Software\\Nowhere"
 SHELL_LINK_CLASS = "HKLM\\Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}"
 
 
@@ -91,7 +92,7 @@ class Registry(ShortcutCase):
             ("blank before root", dict(reg_root_key=" HKEY_LOCAL_MACHINE"), None, "\\"),
             ("blank after root", dict(reg_root_key="HKEY_LOCAL_MACHINE "), None, "\\"),
             ("unknown root", dict(reg_root_key="HKLM"), None, "\\"),
-            ("missing key", dict(reg_open_key="Software\\Nowhere"), None, "\\"),
+            ("missing key", dict(reg_open_key=MISSING_KEY), None, "\\"),
             ("missing value", dict(reg_sub_key="NOPE"), None, "\\"),
             ("leading backslash", dict(reg_open_key="\\Software\\VantrelTests"),
              ("REG_SZ", "MAIN", "D:\\Lead"), "D:\\Lead\\"),
@@ -114,10 +115,15 @@ class Registry(ShortcutCase):
                     kind, name, data = value
                     root = "HKCU" if values.get("reg_root_key") == "HKEY_CURRENT_USER" else "HKLM"
                     self.wine.reg_add(root + TEST_KEY[4:], name, kind, data)
+                missing = values.get("reg_open_key") == MISSING_KEY
+                if missing:
+                    self.wine.reg_delete("HKLM\\" + MISSING_KEY)
                 folder = self.new_folder("registry", settings(**values))
                 self.run_to_end(folder)
                 link = self.saved()
                 self.assertEqual(link["Working directory"], working_dir)
+                if missing:  # the key is read, never made
+                    self.assertFalse(self.wine.reg_exists("HKLM\\" + MISSING_KEY))
                 self.wine.reg_delete("HKCU" + TEST_KEY[4:])
 
     def test_a_number_stops_the_run(self):

@@ -202,6 +202,9 @@ class Wine:
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f")
 
+    def reg_exists(self, key):
+        return self.wine("reg", "query", key).returncode == 0
+
     # --- paths ---------------------------------------------------------------------------
 
     def windows_path(self, path):

@@ -167,7 +167,7 @@ class Icon(ShortcutCase):
                 self.assertEqual(link["Icon index"], index)
 
     def test_an_invalid_index_stops_the_run(self):
-        for index in ("1 ", "   ", "2147483648", "-$1"):
+        for index in ("1 ", "   ", "2147483648", "-$1", "$10000000000000001"):
             with self.subTest(index=index):
                 self.setUp()
                 folder = self.new_folder("icon", settings(shortcut_icon="g.ico",

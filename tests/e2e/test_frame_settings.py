@@ -167,7 +167,7 @@ class Window(WineTestCase):
 
         watcher = self.watch_shows(self.failing_folder())
         try:
-            self.assertEqual(self.wine.probe("msgbox", 60000, "ok")["exit"], ["0"])
+            self.assertEqual(self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)["exit"], ["0"])
             self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 30000)["exit"], ["0"])
         finally:
             shows = self.wine.finish_probe(watcher, timeout=RUN_TIMEOUT + 30)

@@ -277,7 +277,7 @@ class WineTestCase(unittest.TestCase):
         process = self.wine.start_program(self.exe_path(folder), extra_env=extra_env,
                                           preexec=preexec)
         try:
-            box = self.wine.probe("msgbox", 60000, "ok")
+            box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
             self.assertEqual(box["exit"], ["0"], "no error box appeared")
             window = self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)
             self.assertEqual(window["exit"], ["0"], "the window did not stay")

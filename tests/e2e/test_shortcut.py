@@ -1,4 +1,5 @@
 """The install folder from the registry and the shortcut on the desktop, end to end."""
+import contextlib
 import shutil
 import unittest
 
@@ -11,6 +12,7 @@ LINK = "[QS] OFP Server.lnk"
 ARGUMENTS = "-connect=192.0.2.10 -port=2302 -sockets -nosplash -nomap -mod=@ECP;@QS;@drovial"
 MISSING_KEY = "Software\\Nowhere"
 SHELL_LINK_CLASS = "HKLM\\Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}"
+TEST_APPID = "{7E570000-0000-4000-8000-0000000000A1}"
 
 
 def settings(**values):
@@ -181,18 +183,42 @@ class Faults(ShortcutCase):
     def all_links(self):
         return sorted(self.wine.prefix.glob("drive_c/**/*.lnk"))
 
-    def test_shell_link_class_unregistered(self):
+    @contextlib.contextmanager
+    def shell_link_class_restored(self):
+        """The block may change or remove the shell link class's registration and its test
+        AppID: both are as before once it ends."""
         backup = self.wine.prefix / "drive_c" / "shelllink.reg"
         self.wine.wine("reg", "export", SHELL_LINK_CLASS, self.wine.windows_path(backup), "/y",
                        check=True)
         try:
+            yield
+        finally:
+            self.wine.reg_delete(SHELL_LINK_CLASS)
+            self.wine.reg_delete("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID)
+            self.wine.wine("reg", "import", self.wine.windows_path(backup), check=True)
+
+    def test_shell_link_class_unregistered(self):
+        with self.shell_link_class_restored():
             self.wine.reg_delete(SHELL_LINK_CLASS)
             folder = self.new_folder(settings=DEFAULT_BYTES)
             box, _ = self.run_failing(folder)
-        finally:
-            self.wine.wine("reg", "import", self.wine.windows_path(backup), check=True)
         # Wine has no system text for REGDB_E_CLASSNOTREG, hence the fallback.
         self.assertErrorBox(box, "Erreur OLE 80040154.")
+        self.assertNoShortcut()
+
+    def test_shell_link_server_and_surrogate_missing(self):
+        # With its DLL gone, COM tries the class's DLL surrogate, a missing program here: Wine 8
+        # returns that CreateProcess error, 0x80070002, whose system text is "File not found."
+        # and CR LF. The box shows it trimmed, then its own ".".
+        with self.shell_link_class_restored():
+            self.wine.reg_add(SHELL_LINK_CLASS + "\\InprocServer32", None, "REG_SZ",
+                              "C:\\Nowhere\\shell32.dll")
+            self.wine.reg_add(SHELL_LINK_CLASS, "AppID", "REG_SZ", TEST_APPID)
+            self.wine.reg_add("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID, "DllSurrogate",
+                              "REG_SZ", "C:\\Nowhere\\surrogate.exe")
+            folder = self.new_folder(settings=DEFAULT_BYTES)
+            box, _ = self.run_failing(folder)
+        self.assertErrorBox(box, "File not found.")
         self.assertNoShortcut()
 
     def test_a_folder_at_the_shortcut_path(self):

@@ -1,7 +1,7 @@
 """The program's frame and its settings file, end to end: the real Vnt.exe under Wine."""
 import unittest
 
-from winelab import CAPTION, WINDOW_CLASS, WineTestCase, file_size_limit
+from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, file_size_limit
 
 RULE = "=" * 57
 DEFAULT_LINES = [
@@ -41,6 +41,8 @@ DEFAULT_LINES = [
 DEFAULT_BYTES = "".join(line + "\r\n" for line in DEFAULT_LINES).encode("ascii")
 # Settings that find nothing in the registry and save no shortcut: the run just loads them.
 LOAD_ONLY = b"reg_root_key=\r\nshortcut_name=x\r\n"
+# The default settings with no registry root: a full run whatever the prefix's registry holds.
+NO_REGISTRY = DEFAULT_BYTES.replace(b"reg_root_key=HKEY_LOCAL_MACHINE", b"reg_root_key=")
 
 
 class FirstRun(WineTestCase):
@@ -146,6 +148,30 @@ class Window(WineTestCase):
         screen_w, screen_h = map(int, window["screen"][0].split(","))
         self.assertLessEqual(abs((l + r) - screen_w), 1)
         self.assertLessEqual(abs((t + b) - screen_h), 1)
+
+    def watch_shows(self, folder):
+        """Starts the probe, which runs Vnt.exe and counts how often it shows its window."""
+        return self.wine.start_probe("shows", WINDOW_CLASS, RUN_TIMEOUT * 1000,
+                                     self.exe_path(folder))
+
+    def test_only_a_failing_run_shows_the_window(self):
+        first, full = self.new_folder("shows-first"), self.new_folder("shows-full", NO_REGISTRY)
+        for what, folder in (("first run", first), ("full run", full)):
+            with self.subTest(what):
+                shows = self.wine.finish_probe(self.watch_shows(folder), timeout=RUN_TIMEOUT + 30)
+                self.assertEqual(shows["exit"], ["0"], shows)
+                self.assertEqual(shows["exit_code"], ["0"])
+                self.assertEqual(shows["shows"], ["0"])
+        self.assertEqual((first / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
+        self.assertEqual([p.suffix for p in self.wine.desktop().iterdir()], [".lnk"])
+
+        watcher = self.watch_shows(self.failing_folder())
+        try:
+            self.assertEqual(self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)["exit"], ["0"])
+            self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 30000)["exit"], ["0"])
+        finally:
+            shows = self.wine.finish_probe(watcher, timeout=RUN_TIMEOUT + 30)
+        self.assertEqual(shows["shows"], ["1"])
 
     def test_start_minimised_and_maximised(self):
         for show_state, fact in (("7", "iconic"), ("3", "zoomed")):

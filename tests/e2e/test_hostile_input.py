@@ -29,10 +29,16 @@ class Hostile(ShortcutCase):
 
     def test_a_ten_megabyte_settings_file(self):
         filler = b"".join(b"filler_%07d=%s\r\n" % (i, b"v" * 40) for i in range(180000))
-        folder = self.new_folder(settings=DEFAULT_BYTES + filler)
+        # Two keys come after the filler, the others before it.
+        head = settings(shortcut_parameters=None, shortcut_description=None)
+        tail = b"shortcut_description=After the filler\r\nshortcut_parameters=" + ARGUMENTS.encode()
+        folder = self.new_folder(settings=head + filler + tail + b"\r\n")
         self.assertGreater((folder / "Vnt.ini").stat().st_size, 10_000_000)
         self.run_unchanged_outside(folder)
-        self.assertEqual(self.saved()["Command line arguments"], ARGUMENTS)
+        link = self.saved()
+        self.assertEqual(link["Command line arguments"], ARGUMENTS)
+        self.assertEqual(link["Description"], "After the filler")
+        self.assertEqual(link["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
 
     def test_binary_garbage(self):
         generator = random.Random(20261220)

@@ -1,4 +1,5 @@
 """The install folder from the registry and the shortcut on the desktop, end to end."""
+import contextlib
 import shutil
 import unittest
 
@@ -9,7 +10,9 @@ GAME_KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
 TEST_KEY = "HKLM\\Software\\VantrelTests"
 LINK = "[QS] OFP Server.lnk"
 ARGUMENTS = "-connect=192.0.2.10 -port=2302 -sockets -nosplash -nomap -mod=@ECP;@QS;@drovial"
+MISSING_KEY = "Software\\Nowhere"
 SHELL_LINK_CLASS = "HKLM\\Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}"
+TEST_APPID = "{7E570000-0000-4000-8000-0000000000A1}"
 
 
 def settings(**values):
@@ -22,7 +25,7 @@ def settings(**values):
                 lines.append(f"{name}={values.pop(name)}")
             continue
         lines.append(line)
-    lines += [f"{name}={value}" for name, value in values.items()]
+    lines += [f"{name}={value}" for name, value in values.items() if value is not None]
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
@@ -56,6 +59,25 @@ class DefaultSettings(ShortcutCase):
         self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])
         self.assertTrue((folder / "Vnt.exe").exists() and (folder / "Vnt.ini").exists())
 
+    def test_names_in_any_letter_case(self):
+        # Each default line is dropped and the name written in other letters at the end.
+        self.wine.reg_add(TEST_KEY, "MAIN", "REG_SZ", "D:\\Mixed")
+        folder = self.new_folder(settings=settings(
+            reg_open_key=None, Reg_Open_Key="Software\\VantrelTests",
+            shortcut_exe=None, SHORTCUT_EXE="Mixed.exe",
+            shortcut_name=None, Shortcut_Name="Mixed Case",
+            shortcut_description=None, SHORTCUT_DESCRIPTION="Upper",
+            shortcut_parameters=None, shortcut_Parameters="-mixed",
+            shortcut_icon=None, Shortcut_Icon="m.ico",
+            shortcut_icon_index=None, SHORTCUT_Icon_Index="3"))
+        self.run_to_end(folder)
+        link = self.saved("Mixed Case.lnk")
+        self.assertEqual(link["Local path"], "D:\\Mixed\\Mixed.exe")
+        self.assertEqual(link["Command line arguments"], "-mixed")
+        self.assertEqual(link["Description"], "Upper")
+        self.assertEqual(link["Icon location"], "D:\\Mixed\\m.ico")
+        self.assertEqual(link["Icon index"], "3")
+
     def test_a_second_run_replaces_the_shortcut(self):
         folder = self.new_folder(settings=DEFAULT_BYTES)
         self.run_to_end(folder)
@@ -72,7 +94,7 @@ class Registry(ShortcutCase):
             ("blank before root", dict(reg_root_key=" HKEY_LOCAL_MACHINE"), None, "\\"),
             ("blank after root", dict(reg_root_key="HKEY_LOCAL_MACHINE "), None, "\\"),
             ("unknown root", dict(reg_root_key="HKLM"), None, "\\"),
-            ("missing key", dict(reg_open_key="Software\\Nowhere"), None, "\\"),
+            ("missing key", dict(reg_open_key=MISSING_KEY), None, "\\"),
             ("missing value", dict(reg_sub_key="NOPE"), None, "\\"),
             ("leading backslash", dict(reg_open_key="\\Software\\VantrelTests"),
              ("REG_SZ", "MAIN", "D:\\Lead"), "D:\\Lead\\"),
@@ -95,10 +117,15 @@ class Registry(ShortcutCase):
                     kind, name, data = value
                     root = "HKCU" if values.get("reg_root_key") == "HKEY_CURRENT_USER" else "HKLM"
                     self.wine.reg_add(root + TEST_KEY[4:], name, kind, data)
+                missing = values.get("reg_open_key") == MISSING_KEY
+                if missing:
+                    self.wine.reg_delete("HKLM\\" + MISSING_KEY)
                 folder = self.new_folder("registry", settings(**values))
                 self.run_to_end(folder)
                 link = self.saved()
                 self.assertEqual(link["Working directory"], working_dir)
+                if missing:  # the key is read, never made
+                    self.assertFalse(self.wine.reg_exists("HKLM\\" + MISSING_KEY))
                 self.wine.reg_delete("HKCU" + TEST_KEY[4:])
 
     def test_a_number_stops_the_run(self):
@@ -142,7 +169,7 @@ class Icon(ShortcutCase):
                 self.assertEqual(link["Icon index"], index)
 
     def test_an_invalid_index_stops_the_run(self):
-        for index in ("1 ", "   ", "2147483648", "-$1"):
+        for index in ("1 ", "   ", "2147483648", "-$1", "$10000000000000001"):
             with self.subTest(index=index):
                 self.setUp()
                 folder = self.new_folder("icon", settings(shortcut_icon="g.ico",
@@ -156,18 +183,42 @@ class Faults(ShortcutCase):
     def all_links(self):
         return sorted(self.wine.prefix.glob("drive_c/**/*.lnk"))
 
-    def test_shell_link_class_unregistered(self):
+    @contextlib.contextmanager
+    def shell_link_class_restored(self):
+        """The block may change or remove the shell link class's registration and its test
+        AppID: both are as before once it ends."""
         backup = self.wine.prefix / "drive_c" / "shelllink.reg"
         self.wine.wine("reg", "export", SHELL_LINK_CLASS, self.wine.windows_path(backup), "/y",
                        check=True)
         try:
+            yield
+        finally:
+            self.wine.reg_delete(SHELL_LINK_CLASS)
+            self.wine.reg_delete("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID)
+            self.wine.wine("reg", "import", self.wine.windows_path(backup), check=True)
+
+    def test_shell_link_class_unregistered(self):
+        with self.shell_link_class_restored():
             self.wine.reg_delete(SHELL_LINK_CLASS)
             folder = self.new_folder(settings=DEFAULT_BYTES)
             box, _ = self.run_failing(folder)
-        finally:
-            self.wine.wine("reg", "import", self.wine.windows_path(backup), check=True)
         # Wine has no system text for REGDB_E_CLASSNOTREG, hence the fallback.
         self.assertErrorBox(box, "Erreur OLE 80040154.")
+        self.assertNoShortcut()
+
+    def test_shell_link_server_and_surrogate_missing(self):
+        # With its DLL gone, COM tries the class's DLL surrogate, a missing program here: Wine 8
+        # returns that CreateProcess error, 0x80070002, whose system text is "File not found."
+        # and CR LF. The box shows it trimmed, then its own ".".
+        with self.shell_link_class_restored():
+            self.wine.reg_add(SHELL_LINK_CLASS + "\\InprocServer32", None, "REG_SZ",
+                              "C:\\Nowhere\\shell32.dll")
+            self.wine.reg_add(SHELL_LINK_CLASS, "AppID", "REG_SZ", TEST_APPID)
+            self.wine.reg_add("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID, "DllSurrogate",
+                              "REG_SZ", "C:\\Nowhere\\surrogate.exe")
+            folder = self.new_folder(settings=DEFAULT_BYTES)
+            box, _ = self.run_failing(folder)
+        self.assertErrorBox(box, "File not found.")
         self.assertNoShortcut()
 
     def test_a_folder_at_the_shortcut_path(self):

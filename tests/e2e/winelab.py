@@ -15,12 +15,23 @@ import time
 import unittest
 from pathlib import Path
 
-ANSI = "cp1252"
 
 
 def unescape(text):
     """The probe writes "\\", CR and LF in texts as \\\\, \\r and \\n."""
     return re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n"}.get(m.group(1), m.group(1)), text)
+
+
+def probe_facts(output, returncode):
+    """The probe's key=value lines (window texts in UTF-8) as key -> list of values, and its exit
+    code as "exit"."""
+    facts = {}
+    for line in output.decode("utf-8", "replace").splitlines():
+        key, sep, value = line.partition("=")
+        if sep:
+            facts.setdefault(key, []).append(unescape(value))
+    facts["exit"] = [str(returncode)]
+    return facts
 
 
 class Wine:
@@ -45,6 +56,7 @@ class Wine:
         self.exe = self.build_dir / "Vnt.exe"
         self.tools = [self.build_dir / "tests" / "e2e" / "probe" / "probe.exe",
                       self.build_dir / "tests" / "e2e" / "probe" / "probefont.dll",
+                      self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
                       self.build_dir / "tests" / "e2e" / "holder.exe"]
         self.server = None
 
@@ -146,15 +158,29 @@ class Wine:
                                 cwd=self.prefix / "drive_c")
 
     def probe(self, *args, timeout=60):
-        """Runs the probe and returns its facts: key -> list of values (window texts in UTF-8)."""
+        """Runs the probe and returns its facts (probe_facts)."""
         result = self.wine(self.tool("probe.exe"), *args, timeout=timeout)
-        facts = {}
-        for line in result.stdout.decode("utf-8", "replace").splitlines():
-            key, sep, value = line.partition("=")
-            if sep:
-                facts.setdefault(key, []).append(unescape(value))
-        facts["exit"] = [str(result.returncode)]
-        return facts
+        return probe_facts(result.stdout, result.returncode)
+
+    def start_probe(self, *args):
+        """Starts the probe in the background; `finish_probe` waits for it and returns its facts."""
+        output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", self.tool("probe.exe"), *map(str, args)], env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT, cwd=self.prefix / "drive_c")
+        process.output = output
+        return process
+
+    def finish_probe(self, process, timeout=60):
+        with process.output:
+            try:
+                process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise
+            process.output.seek(0)
+            return probe_facts(process.output.read(), process.returncode)
 
     # --- the registry --------------------------------------------------------------------
 
@@ -179,6 +205,9 @@ class Wine:
 
     def reg_delete(self, key, view=None):
         self.wine("reg", "delete", key, "/f", *(["/reg:" + view] if view else []))
+
+    def reg_exists(self, key):
+        return self.wine("reg", "query", key).returncode == 0
 
     # --- paths ---------------------------------------------------------------------------
 
@@ -254,7 +283,7 @@ class WineTestCase(unittest.TestCase):
         process = self.wine.start_program(exe or self.exe_path(folder), extra_env=extra_env,
                                           preexec=preexec)
         try:
-            box = self.wine.probe("msgbox", 60000, "ok")
+            box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
             self.assertEqual(box["exit"], ["0"], "no error box appeared")
             window = self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)
             self.assertEqual(window["exit"], ["0"], "the window did not stay")

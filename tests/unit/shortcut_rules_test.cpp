@@ -100,7 +100,12 @@ TEST(ParseInteger, Invalid) {
              "$G",
              "0b1",
              "99999999999999999999",
-             "\xEF\xBC\x91",  // a full-width digit in UTF-8
+             "$10000000000000001",     // 2^64 + 1, which a wrapping parse would read as 1
+             "0x10000000000000000",    // 2^64, read as 0
+             "18446744073709551617",   // 2^64 + 1
+             "18446744073709551616",   // 2^64
+             "-18446744073709551617",  // -(2^64 + 1), read as -1
+             "\xEF\xBC\x91",           // a full-width digit in UTF-8
          }) {
         EXPECT_EQ(ParseInteger(text), std::nullopt) << testing::PrintToString(text);
     }

@@ -6,6 +6,11 @@
  *   probe.exe close CLASS TITLE TIMEOUT_MS
  *   probe.exe gone CLASS TITLE TIMEOUT_MS
  *   probe.exe start SHOWSTATE EXE_PATH [ARGS...]
+ *   probe.exe shows CLASS TIMEOUT_MS EXE_PATH [ARGS...]
+ *
+ * shows runs the program, waits until it ends and reports how many times it
+ * showed a window of CLASS (shows=N, counted by a hook in the program, see
+ * probeshow.c), then the program's exit_code=N.
  *
  * Output: key=value lines on stdout, window texts in UTF-8 (read with
  * GetWindowTextW, whatever the code page) with only \ CR LF escaped
@@ -386,34 +391,102 @@ static int cmd_gone(const char* cls, const char* title, DWORD timeout) {
     return 0;
 }
 
-/* ---- start ---- */
+/* ---- start, shows ---- */
 
-static int cmd_start(int show, int argc, char** argv) {
-    STARTUPINFOA si = {0};
-    PROCESS_INFORMATION pi;
+/* The command line of a program and its arguments, as given (the program quoted); NULL when
+   out of memory.  The caller frees it. */
+static char* command_line(int argc, char** argv) {
     size_t len = 3;
     char* line;
     int i;
 
     for (i = 0; i < argc; i++) len += strlen(argv[i]) + 1;
     line = malloc(len);
-    if (!line) return fail("out of memory");
+    if (!line) return NULL;
     sprintf(line, "\"%s\"", argv[0]);
     for (i = 1; i < argc; i++) strcat(strcat(line, " "), argv[i]);
-    si.cb = sizeof si;
+    return line;
+}
+
+/* DETACHED_PROCESS: otherwise Wine hands the child our stdout, and a caller
+   reading it through a pipe would wait until the program exits.  (Wine
+   passes our Unix stderr on regardless.) */
+static BOOL create_program(int argc, char** argv, STARTUPINFOA* si, DWORD flags,
+                           PROCESS_INFORMATION* pi) {
+    char* line = command_line(argc, argv);
+    BOOL created;
+
+    if (!line) return FALSE;
+    si->cb = sizeof *si;
+    created =
+        CreateProcessA(NULL, line, NULL, NULL, FALSE, DETACHED_PROCESS | flags, NULL, NULL, si, pi);
+    free(line);
+    return created;
+}
+
+static int cmd_start(int show, int argc, char** argv) {
+    STARTUPINFOA si = {0};
+    PROCESS_INFORMATION pi;
+
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = (WORD)show;
-    /* DETACHED_PROCESS: otherwise Wine hands the child our stdout, and a caller
-       reading it through a pipe would wait until the program exits.  (Wine
-       passes our Unix stderr on regardless.) */
-    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, DETACHED_PROCESS, NULL, NULL, &si, &pi)) {
-        free(line);
-        return fail("CreateProcess failed");
-    }
+    if (!create_program(argc, argv, &si, 0, &pi)) return fail("CreateProcess failed");
     printf("pid=%lu\n", pi.dwProcessId);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    free(line);
+    return 0;
+}
+
+/* The path of a DLL that sits beside probe.exe; FALSE when it does not fit. */
+static BOOL beside_probe(const char* name, char* path, size_t size) {
+    DWORD n = GetModuleFileNameA(NULL, path, (DWORD)size);
+    char* slash = strrchr(path, '\\');
+
+    if (!n || n >= size || !slash || slash - path + 1 + strlen(name) + 1 > size) return FALSE;
+    strcpy(slash + 1, name);
+    return TRUE;
+}
+
+/* An export's address, through an integer so that any function type may take it; 0 if none. */
+static uintptr_t export_of(HMODULE module, const char* name) {
+    return module ? (uintptr_t)GetProcAddress(module, name) : 0;
+}
+
+typedef void (*WatchFn)(const char*);
+typedef LONG (*CountFn)(void);
+
+static int cmd_shows(const char* cls, DWORD timeout, int argc, char** argv) {
+    STARTUPINFOA si = {0};
+    PROCESS_INFORMATION pi;
+    char dll[MAX_PATH];
+    HMODULE module = beside_probe("probeshow.dll", dll, sizeof dll) ? LoadLibraryA(dll) : NULL;
+    WatchFn watch = (WatchFn)export_of(module, "probeshow_watch");
+    CountFn count = (CountFn)export_of(module, "probeshow_count");
+    HOOKPROC proc = (HOOKPROC)export_of(module, "probeshow_hook");
+    HHOOK hook;
+    DWORD code = 0;
+
+    if (!watch || !count || !proc) return fail("probeshow.dll not loadable");
+    watch(cls);
+    /* Suspended until its main thread is hooked, so that no show goes unseen. */
+    if (!create_program(argc, argv, &si, CREATE_SUSPENDED, &pi))
+        return fail("CreateProcess failed");
+    hook = SetWindowsHookExA(WH_CALLWNDPROC, proc, module, pi.dwThreadId);
+    if (!hook) {
+        TerminateProcess(pi.hProcess, 1);
+        return fail("SetWindowsHookEx failed");
+    }
+    ResumeThread(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, timeout) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 1);
+        return fail("the program did not end");
+    }
+    UnhookWindowsHookEx(hook);
+    GetExitCodeProcess(pi.hProcess, &code);
+    printf("shows=%ld\n", count());
+    printf("exit_code=%lu\n", code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
     return 0;
 }
 
@@ -434,7 +507,8 @@ static int usage(void) {
         "usage: probe.exe msgbox TIMEOUT_MS [ok|none]\n"
         "       probe.exe window|close|gone CLASS TITLE TIMEOUT_MS\n"
         "       probe.exe click CLASS TITLE BUTTON_TEXT TIMEOUT_MS\n"
-        "       probe.exe start SHOWSTATE EXE_PATH [ARGS...]\n",
+        "       probe.exe start SHOWSTATE EXE_PATH [ARGS...]\n"
+        "       probe.exe shows CLASS TIMEOUT_MS EXE_PATH [ARGS...]\n",
         stderr);
     return 2;
 }
@@ -456,6 +530,8 @@ static int run(int argc, char** argv) {
         return cmd_click(argv[2], argv[3], argv[4], n);
     if (!strcmp(cmd, "start") && argc >= 4 && parse_ms(argv[2], &n))
         return cmd_start((int)n, argc - 3, argv + 3);
+    if (!strcmp(cmd, "shows") && argc >= 5 && parse_ms(argv[3], &n))
+        return cmd_shows(argv[2], n, argc - 4, argv + 4);
     return usage();
 }
 

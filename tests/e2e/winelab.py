@@ -16,7 +16,6 @@ import unittest
 from pathlib import Path
 
 
-
 def unescape(text):
     """The probe writes "\\", CR and LF in texts as \\\\, \\r and \\n."""
     return re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n"}.get(m.group(1), m.group(1)), text)

@@ -45,4 +45,9 @@ inline constexpr char kBadName[] = "Nom de raccourci incorrect '%s'";
 // %s: the full path of the shortcut file.
 inline constexpr char kCannotSave[] = "Impossible d'enregistrer le raccourci %s";
 
+// The run needed more memory than it could have.
+inline constexpr char kOutOfMemory[] =
+    "M\xE9"
+    "moire insuffisante";
+
 }  // namespace messages

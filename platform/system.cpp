@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <new>
 #include <vector>
 
 #include "platform/win32.h"
@@ -43,16 +44,23 @@ std::optional<std::string> ReadSharedFile(const std::string& path) {
     UniqueFile file(NullIfInvalid(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
-    std::string content;
     LARGE_INTEGER size = {};
-    if (GetFileSizeEx(file.get(), &size) && size.QuadPart < 0x7FFFFFFF) {
-        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
+    std::string content;
+    try {
+        content.resize(static_cast<std::size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
-    char chunk[64 * 1024];
+    std::size_t filled = 0;
     DWORD got = 0;
-    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
-        content.append(chunk, got);
+    while (filled < content.size() &&
+           ReadFile(file.get(), content.data() + filled,
+                    static_cast<DWORD>(content.size() - filled), &got, nullptr) &&
+           got > 0) {
+        filled += got;
     }
+    content.resize(filled);
     return content;
 }
 

@@ -32,7 +32,12 @@ enum class WriteResult { Written, CannotCreate, ShortWrite };
 // write. A file that received fewer bytes is deleted again, so no truncated file is left.
 WriteResult WriteNewFile(const std::string& path, std::string_view bytes);
 
-// The whole content, read while others may read but not write; nothing when it can't be opened.
+// The most ReadSharedFile reads: a settings file is a few kilobytes, and a larger one could
+// exhaust the memory of a 32-bit process.
+inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
+
+// The whole content, read while others may read but not write; nothing when it can't be opened,
+// is larger than kMaxReadBytes or leaves no room to hold it (no byte is read then).
 std::optional<std::string> ReadSharedFile(const std::string& path);
 
 void DeleteFileQuietly(const std::string& path);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build make g++ libgtest-dev   # native build and unit tests
   g++-mingw-w64-i686 binutils-mingw-w64-i686  # Vnt.exe
-  wine wine32:i386 fonts-wine liblnk-utils python3  # end-to-end tests
+  wine wine32:i386 fonts-wine liblnk-utils icoutils python3  # end-to-end tests
   nsis time util-linux                      # make bench (taskset)
   clang libclang-rt-14-dev                  # make fuzz
   xvfb imagemagick                          # scripts/screenshot.py

@@ -1,12 +1,16 @@
 """Vnt.exe as a stranger gets it, a download run from a Downloads folder: no failure without a
-message."""
+message, and the manifest it carries."""
 import os
+import re
 import resource
 import shutil
+import subprocess
 import unittest
+import xml.etree.ElementTree as ET
+from pathlib import Path
 
-from test_frame_settings import LOAD_ONLY
-from winelab import WineTestCase
+from test_frame_settings import DEFAULT_BYTES, LOAD_ONLY
+from winelab import WineTestCase, build_dir
 
 MIB = 1 << 20
 BOUND = 64 * MIB  # the largest settings file the program reads
@@ -66,6 +70,74 @@ class Failures(WineTestCase):
                 self.run_to_end(folder)
                 box, _ = self.run_failing(folder, preexec=memory_limit(limit))
                 self.assertErrorBox(box, message.format(path=self.settings_path(folder)))
+
+
+# The Windows versions the manifest names: Vista, 7, 8, 8.1, and 10 and 11 (one id).
+SUPPORTED_OS = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+TRUST_NAMESPACES = {"urn:schemas-microsoft-com:asm.v2", "urn:schemas-microsoft-com:asm.v3"}
+COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
+
+
+def split_tag(element):
+    namespace, _, name = element.tag[1:].partition("}")
+    return namespace, name
+
+
+class Manifest(unittest.TestCase):
+    """The manifest as wrestool (icoutils), an independent reader of resources, finds it."""
+
+    exe = Path(build_dir()) / "Vnt.exe"
+
+    def test_one_manifest_of_id_1(self):
+        listing = subprocess.run(["wrestool", "-l", str(self.exe)], check=True,
+                                 capture_output=True, text=True).stdout
+        self.assertEqual(re.findall(r"--type=24 --name=(\S+)", listing), ["1"])
+
+    def test_runs_as_invoker_on_the_named_systems_with_the_classic_look(self):
+        xml = subprocess.run(["wrestool", "-x", "--raw", "-t", "24", "-n", "1", str(self.exe)],
+                             check=True, capture_output=True).stdout
+        root = ET.fromstring(xml)
+        self.assertEqual(split_tag(root), (ASM_V1, "assembly"))
+        self.assertEqual(root.get("manifestVersion"), "1.0")
+        elements = list(root.iter())
+        names = [split_tag(e)[1] for e in elements]
+
+        levels = [e for e in elements if split_tag(e)[1] == "requestedExecutionLevel"]
+        self.assertEqual(len(levels), 1)
+        self.assertIn(split_tag(levels[0])[0], TRUST_NAMESPACES)
+        self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
+
+        supported = [e for e in elements if split_tag(e) == (COMPATIBILITY, "supportedOS")]
+        self.assertEqual({e.get("Id") for e in supported}, SUPPORTED_OS)
+        self.assertEqual(len(supported), len(SUPPORTED_OS))
+
+        # No Common Controls 6 (nor any other assembly), no DPI or long-path settings.
+        self.assertNotIn("dependency", names)
+        self.assertNotIn(b"Common-Controls", xml)
+        self.assertNotIn("windowsSettings", names)
+
+
+class DownloadedRun(WineTestCase):
+    def test_named_like_an_installer_it_runs_as_itself(self):
+        """Windows takes a program named like "setup" without a manifest for an installer and
+        asks to elevate it. Under Wine: the run is the ordinary first run, and Wine's reader of
+        activation contexts takes the program's manifest without a complaint."""
+        folder = self.new_folder()
+        (folder / "Vnt.exe").rename(folder / "OFP-setup.exe")
+        result = self.wine.wine(self.wine.windows_path(folder / "OFP-setup.exe"),
+                                extra_env={"WINEDEBUG": "+actctx"})
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual((folder / "OFP-setup.ini").read_bytes(), DEFAULT_BYTES)
+        trace = result.stdout.decode("latin-1")
+        self.assertIn('parse_assembly_identity_elem name=L"Vantrel.Vnt"', trace)
+        self.assertEqual(re.findall(r"^\w+:(?:err|warn|fixme):actctx:.*$", trace, re.M), [])
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 
 int main() {
+    platform::RestrictDllSearch();
     platform::ComApartment com;
     platform::InitApplication();
     platform::SetApplicationTitle("Vnt");

@@ -7,6 +7,20 @@
 
 namespace platform {
 
+void RestrictDllSearch() {
+    // Looked up, not imported, so that the program still starts where they are missing.
+    constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
+    using SetDllDirectoryCall = BOOL(WINAPI*)(LPCWSTR);
+    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+    if (setDefault && setDefault(kSearchSystem32)) return;
+    const auto setDirectory = reinterpret_cast<SetDllDirectoryCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel32, "SetDllDirectoryW")));
+    if (setDirectory) setDirectory(L"");
+}
+
 std::string ProgramPath() {
     char buffer[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// Narrows where the system looks for a DLL loaded later, so that one planted beside the program
+// (in a Downloads folder, say) is not picked up: the system folder only, where the system offers
+// that (SetDefaultDllDirectories: Windows 8 on, Vista and 7 with KB2533623); else at least the
+// current folder is dropped (SetDllDirectoryW: XP SP1 on). Called first, before COM or a window.
+void RestrictDllSearch();
+
 // The full path of the running executable (GetModuleFileNameA, 261 characters).
 std::string ProgramPath();
 

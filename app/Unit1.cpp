@@ -1,5 +1,8 @@
 #include "app/Unit1.h"
 
+#include <new>
+
+#include "app/messages.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
 
@@ -21,10 +24,17 @@ constexpr platform::FormDesign kDesign = {
 TForm1::TForm1() : platform::Form(kDesign) {}
 
 void TForm1::OnCreate() {
+    // Made before the run, so that reporting a lack of memory needs none.
+    const WideText outOfMemory = TextShown(messages::kOutOfMemory);
+    // The outer handler also takes a lack of memory met while a failure is being shown.
     try {
-        FormCreate();
-    } catch (const RunFailure& failure) {
-        platform::ShowErrorBox(TextShown(failure.message()));
+        try {
+            FormCreate();
+        } catch (const RunFailure& failure) {
+            platform::ShowErrorBox(TextShown(failure.message()));
+        }
+    } catch (const std::bad_alloc&) {
+        platform::ShowErrorBox(outOfMemory);
     }
 }
 

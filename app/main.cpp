@@ -4,6 +4,7 @@
 #include "app/single_run.h"
 
 int main() {
+    platform::RestrictDllSearch();
     // A second start of the same program file while a run is under way (a double click too
     // many) does nothing but bring that run's window, if it shows one, to the front.
     const WideText runName = RunMutexName(platform::InCapitals(platform::ProgramPath()));

@@ -35,4 +35,7 @@ inline WideText OleErrorText(std::uint32_t code) {
     return text;
 }
 
+// The run needed more memory than it could have.
+inline constexpr wchar_t kOutOfMemory[] = L"M\u00E9moire insuffisante";
+
 }  // namespace messages

@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <new>
 #include <vector>
 
 #include "base/paths.h"
@@ -13,6 +14,20 @@ namespace {
 WideText ForFileCalls(const WideText& path) { return paths::ExtendedLengthPath(path); }
 
 }  // namespace
+
+void RestrictDllSearch() {
+    // Looked up, not imported, so that the program still starts where they are missing.
+    constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
+    using SetDllDirectoryCall = BOOL(WINAPI*)(LPCWSTR);
+    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+    if (setDefault && setDefault(kSearchSystem32)) return;
+    const auto setDirectory = reinterpret_cast<SetDllDirectoryCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel32, "SetDllDirectoryW")));
+    if (setDirectory) setDirectory(L"");
+}
 
 WideText ProgramPath() {
     // The buffer grows until the path fits: a path may be far longer than MAX_PATH.
@@ -73,16 +88,23 @@ std::optional<std::string> ReadSharedFile(const WideText& path) {
         NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
-    std::string content;
     LARGE_INTEGER size = {};
-    if (GetFileSizeEx(file.get(), &size) && size.QuadPart < 0x7FFFFFFF) {
-        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
+    std::string content;
+    try {
+        content.resize(static_cast<std::size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
-    char chunk[64 * 1024];
+    std::size_t filled = 0;
     DWORD got = 0;
-    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
-        content.append(chunk, got);
+    while (filled < content.size() &&
+           ReadFile(file.get(), content.data() + filled,
+                    static_cast<DWORD>(content.size() - filled), &got, nullptr) &&
+           got > 0) {
+        filled += got;
     }
+    content.resize(filled);
     return content;
 }
 

@@ -9,6 +9,12 @@
 
 namespace platform {
 
+// Narrows where the system looks for a DLL loaded later, so that one planted beside the program
+// (in a Downloads folder, say) is not picked up: the system folder only, where the system offers
+// that (SetDefaultDllDirectories: Windows 8 on, Vista and 7 with KB2533623); else at least the
+// current folder is dropped (SetDllDirectoryW: XP SP1 on). Called first, before COM or a window.
+void RestrictDllSearch();
+
 // The full path of the running executable, whole, however long.
 WideText ProgramPath();
 
@@ -54,7 +60,12 @@ enum class WriteResult { Written, CannotCreate, ShortWrite };
 // write. A file that received fewer bytes is deleted again, so no truncated file is left.
 WriteResult WriteNewFile(const WideText& path, std::string_view bytes);
 
-// The whole content, read while others may read but not write; nothing when it can't be opened.
+// The most ReadSharedFile reads: a settings file is a few kilobytes, and a larger one could
+// exhaust the memory of a 32-bit process.
+inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
+
+// The whole content, read while others may read but not write; nothing when it can't be opened,
+// is larger than kMaxReadBytes or leaves no room to hold it (no byte is read then).
 std::optional<std::string> ReadSharedFile(const WideText& path);
 
 void DeleteFileQuietly(const WideText& path);

@@ -1,0 +1,197 @@
+"""Vnt.exe as a stranger gets it, a download run from a Downloads folder: no failure without a
+message, the manifest it carries, and where it lets the system look for DLLs."""
+import os
+import re
+import resource
+import shutil
+import struct
+import subprocess
+import unittest
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+from test_frame_settings import DEFAULT_BYTES, LOAD_ONLY
+from winelab import WineTestCase, build_dir
+
+MIB = 1 << 20
+BOUND = 64 * MIB  # the largest settings file the program reads
+
+
+def memory_limit(limit_bytes):
+    """For preexec: the process may hold at most `limit_bytes` of writable memory (RLIMIT_DATA),
+    so an allocation past it fails inside the program as on a machine out of memory. Wine
+    reserves most of the address space up front without access (2.6 GB here, so RLIMIT_AS would
+    stop it starting); RLIMIT_DATA counts only what it makes writable (26 MB for a run)."""
+    def apply():
+        resource.setrlimit(resource.RLIMIT_DATA, (limit_bytes, limit_bytes))
+    return apply
+
+
+class Failures(WineTestCase):
+    def settings_path(self, folder):
+        return self.wine.windows_path(folder / "Vnt.ini")
+
+    def sparse_settings(self, name, size):
+        """A folder whose settings are LOAD_ONLY followed by zeros up to `size` bytes, which take
+        no room on the disk; the text ends at the first zero."""
+        folder = self.new_folder(name, settings=LOAD_ONLY)
+        os.truncate(folder / "Vnt.ini", size)
+        self.addCleanup(shutil.rmtree, folder, True)
+        return folder
+
+    def test_a_file_too_large_to_hold_is_not_opened(self):
+        for size in (BOUND + 1, 600 * MIB, 1 << 30, 3 << 30):
+            with self.subTest(size=size):
+                folder = self.sparse_settings(f"large_{size}", size)
+                box, _ = self.run_failing(folder)
+                self.assertErrorBox(box, f"Impossible d'ouvrir le fichier {self.settings_path(folder)}.")
+                self.assertEqual((folder / "Vnt.ini").stat().st_size, size)
+
+    def test_a_file_at_the_bound_loads(self):
+        folder = self.sparse_settings("at_bound", BOUND)
+        self.run_to_end(folder)
+        self.assertEqual((folder / "Vnt.ini").stat().st_size, BOUND)
+
+    def test_running_out_of_memory(self):
+        """Below the bound, with the process's memory limited: the same file loads without the
+        limit, and with it the run stops with a message."""
+        cases = [
+            # 60 MiB of settings: the buffer for the file is more than the limit leaves.
+            ("buffer", lambda folder: os.truncate(folder / "Vnt.ini", 60 * MIB), 64 * MIB,
+             "Impossible d'ouvrir le fichier {path}."),
+            # 16 MiB of empty lines are read, but their 16 million places (128 MiB) do not fit.
+            ("lines", lambda folder: (folder / "Vnt.ini").write_bytes(LOAD_ONLY + b"\n" * (16 * MIB)),
+             100 * MIB, "Mémoire insuffisante."),
+        ]
+        for name, fill, limit, message in cases:
+            with self.subTest(name):
+                folder = self.new_folder("memory_" + name, settings=LOAD_ONLY)
+                self.addCleanup(shutil.rmtree, folder, True)
+                fill(folder)
+                self.run_to_end(folder)
+                box, _ = self.run_failing(folder, preexec=memory_limit(limit))
+                self.assertErrorBox(box, message.format(path=self.settings_path(folder)))
+
+
+# The Windows versions the manifest names: Vista, 7, 8, 8.1, and 10 and 11 (one id).
+SUPPORTED_OS = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+TRUST_NAMESPACES = {"urn:schemas-microsoft-com:asm.v2", "urn:schemas-microsoft-com:asm.v3"}
+COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
+
+
+def split_tag(element):
+    namespace, _, name = element.tag[1:].partition("}")
+    return namespace, name
+
+
+class Manifest(unittest.TestCase):
+    """The manifest as wrestool (icoutils), an independent reader of resources, finds it."""
+
+    exe = Path(build_dir()) / "Vnt.exe"
+
+    def test_one_manifest_of_id_1(self):
+        listing = subprocess.run(["wrestool", "-l", str(self.exe)], check=True,
+                                 capture_output=True, text=True).stdout
+        self.assertEqual(re.findall(r"--type=24 --name=(\S+)", listing), ["1"])
+
+    def test_runs_as_invoker_on_the_named_systems_with_the_classic_look(self):
+        xml = subprocess.run(["wrestool", "-x", "--raw", "-t", "24", "-n", "1", str(self.exe)],
+                             check=True, capture_output=True).stdout
+        root = ET.fromstring(xml)
+        self.assertEqual(split_tag(root), (ASM_V1, "assembly"))
+        self.assertEqual(root.get("manifestVersion"), "1.0")
+        elements = list(root.iter())
+        names = [split_tag(e)[1] for e in elements]
+
+        levels = [e for e in elements if split_tag(e)[1] == "requestedExecutionLevel"]
+        self.assertEqual(len(levels), 1)
+        self.assertIn(split_tag(levels[0])[0], TRUST_NAMESPACES)
+        self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
+
+        supported = [e for e in elements if split_tag(e) == (COMPATIBILITY, "supportedOS")]
+        self.assertEqual({e.get("Id") for e in supported}, SUPPORTED_OS)
+        self.assertEqual(len(supported), len(SUPPORTED_OS))
+
+        # No Common Controls 6 (nor any other assembly), no DPI or long-path settings.
+        self.assertNotIn("dependency", names)
+        self.assertNotIn(b"Common-Controls", xml)
+        self.assertNotIn("windowsSettings", names)
+
+
+class DownloadedRun(WineTestCase):
+    def test_named_like_an_installer_it_runs_as_itself(self):
+        """Windows takes a program named like "setup" without a manifest for an installer and
+        asks to elevate it. Under Wine: the run is the ordinary first run, and Wine's reader of
+        activation contexts takes the program's manifest without a complaint."""
+        folder = self.new_folder()
+        (folder / "Vnt.exe").rename(folder / "OFP-setup.exe")
+        result = self.wine.wine(self.wine.windows_path(folder / "OFP-setup.exe"),
+                                extra_env={"WINEDEBUG": "+actctx"})
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual((folder / "OFP-setup.ini").read_bytes(), DEFAULT_BYTES)
+        trace = result.stdout.decode("latin-1")
+        self.assertIn('parse_assembly_identity_elem name=L"Vantrel.Vnt"', trace)
+        self.assertEqual(re.findall(r"^\w+:(?:err|warn|fixme):actctx:.*$", trace, re.M), [])
+
+
+def image_range(exe):
+    """The addresses of the exe's image when loaded: ImageBase and SizeOfImage of its PE32
+    optional header."""
+    data = Path(exe).read_bytes()
+    optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
+    base, = struct.unpack_from("<I", data, optional + 28)
+    size, = struct.unpack_from("<I", data, optional + 56)
+    return base, base + size
+
+
+# Wine's relay trace: a call and the address it returns to.
+CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=([0-9a-f]{8})$")
+# RelayInclude matches a module by the name the trace shows, case included: KERNEL32.
+RELAYED = ["KERNEL32.SetDefaultDllDirectories", "KERNEL32.SetDllDirectoryW", "ole32.CoInitialize",
+           "user32.CreateWindowExA"]
+DEBUG_KEY = "HKCU\\Software\\Wine\\Debug"
+
+
+class DllSearch(WineTestCase):
+    def traced_calls(self, folder):
+        """The relayed calls the program itself made, in order: (function, arguments)."""
+        self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ", ";".join(RELAYED))
+        try:
+            result = self.wine.wine(self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"})
+        finally:
+            self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
+        self.assertEqual(result.returncode, 0)
+        low, high = image_range(folder / "Vnt.exe")
+        calls = []
+        for line in result.stdout.decode("latin-1").splitlines():
+            match = CALL.match(line.strip())
+            if match and low <= int(match[5], 16) < high:
+                calls.append((match[1], match[2] + "." + match[3], match[4]))
+        # Other programs of the session (the desktop) load at the same address: keep the thread
+        # that made the program's own application window.
+        threads = {t for t, function, args in calls if '"TApplication"' in args}
+        self.assertEqual(len(threads), 1, calls)
+        return [(function, args) for t, function, args in calls if t in threads]
+
+    def test_system_folder_only_before_com_and_any_window(self):
+        calls = self.traced_calls(self.new_folder())
+        functions = [function for function, _ in calls]
+        self.assertEqual(calls[0], ("KERNEL32.SetDefaultDllDirectories", "00000800"), calls)
+        self.assertEqual(functions.count("KERNEL32.SetDefaultDllDirectories"), 1)
+        # Wine has SetDefaultDllDirectories: the older call is not needed.
+        self.assertNotIn("KERNEL32.SetDllDirectoryW", functions)
+        self.assertLess(functions.index("KERNEL32.SetDefaultDllDirectories"),
+                        functions.index("ole32.CoInitialize"))
+        self.assertLess(functions.index("ole32.CoInitialize"),
+                        functions.index("user32.CreateWindowExA"))
+
+
+if __name__ == "__main__":
+    unittest.main()

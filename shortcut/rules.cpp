@@ -113,7 +113,7 @@ bool IsDeviceName(WideView stem) {
 
 bool IsPlainFileName(WideView name) {
     for (const wchar_t c : name) {
-        if ((c >= 1 && c <= 31) || WideView(L"<>:\"/\\|?*").find(c) != WideView::npos) {
+        if (c < 0x20 || WideView(L"<>:\"/\\|?*").find(c) != WideView::npos) {
             return false;
         }
     }

@@ -191,6 +191,8 @@ TEST(IsPlainFileName, WhatWindowsCanCreateInTheDesktopFolder) {
                                 L"NUL.tar.gz"}) {
         EXPECT_FALSE(shortcut::IsPlainFileName(name)) << testing::PrintToString(WideText(name));
     }
+    // A NUL would end the path Windows is handed: "CON\0x" would name the console.
+    EXPECT_FALSE(shortcut::IsPlainFileName(WideView(L"CON\0x", 5)));
 }
 
 TEST(IconLocation, ThreeCases) {

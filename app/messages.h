@@ -29,9 +29,8 @@ inline constexpr wchar_t kCannotSave[] = L"Impossible d'enregistrer le raccourci
 // The text for a COM error without a system message: "Erreur OLE " and the code in 8
 // upper-case hexadecimal digits.
 inline WideText OleErrorText(std::uint32_t code) {
-    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     WideText text = L"Erreur OLE ";
-    for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(code >> shift) & 0xF];
+    AppendHex(text, code, 8);
     return text;
 }
 

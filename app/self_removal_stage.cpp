@@ -5,28 +5,30 @@
 
 namespace {
 
-// Hands a path to the hidden command through a variable of its environment. Names the path's
-// text could refer to are removed, so that no interpreter expands them inside it.
-void HandOver(const wchar_t* variable, const WideText& path) {
-    for (const auto& name : cleanup::VariablesNamedIn(path)) {
-        if (name != cleanup::kProgramVariable && name != cleanup::kSettingsVariable) {
-            platform::RemoveEnvironment(name);
-        }
+// Hands both paths to the hidden command through variables of its environment. The names the
+// paths' text could refer to are removed first, so that no interpreter expands them inside the
+// paths; the two variables are set after that, whatever the paths hold.
+void HandOver(const WideText& programPath, const WideText& settingsPath) {
+    for (const WideText* path : {&programPath, &settingsPath}) {
+        for (const auto& name : cleanup::VariablesNamedIn(*path)) platform::RemoveEnvironment(name);
     }
-    platform::SetEnvironment(variable, paths::ExtendedLengthPath(path));
+    platform::SetEnvironment(cleanup::kProgramVariable, paths::ExtendedLengthPath(programPath));
+    platform::SetEnvironment(cleanup::kSettingsVariable, paths::ExtendedLengthPath(settingsPath));
 }
 
 }  // namespace
 
 void SelfRemovalStage() {
     if (!cleanup::RemovalRequested(Settings.Lookup("end_del"))) return;
+    // What the stage composes comes before the first deletion, so that a lack of memory stops
+    // it with both files in place.
     const WideText settingsPath = SettingsPath();
+    const WideText programPath = platform::ProgramPath();
+    const WideText command = cleanup::RemovalCommandLine(platform::SystemDirectory());
+    HandOver(programPath, settingsPath);
     platform::DeleteFileQuietly(settingsPath);
     // A running program can't delete its own file: this attempt fails while it runs, and the
-    // hidden command below deletes it once the program has ended.
-    const WideText programPath = platform::ProgramPath();
+    // hidden command deletes it once the program has ended.
     platform::DeleteFileQuietly(programPath);
-    HandOver(cleanup::kProgramVariable, programPath);
-    HandOver(cleanup::kSettingsVariable, settingsPath);
-    platform::StartHidden(cleanup::RemovalCommandLine(platform::SystemDirectory()));
+    platform::StartHidden(command);
 }

@@ -13,8 +13,7 @@ inline WideText RunMutexName(WideView pathInCapitals) {
     for (const wchar_t c : pathInCapitals) {
         hash = (hash ^ static_cast<std::uint16_t>(c)) * 0x100000001B3u;
     }
-    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     WideText name = L"Local\\Vantrel-";
-    for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(hash >> shift) & 0xF];
+    AppendHex(name, hash, 16);
     return name;
 }

@@ -3,6 +3,7 @@
 // and what the user reads on screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,4 +16,10 @@ using WideView = std::basic_string_view<wchar_t, WideTraits>;
 // ASCII text as UTF-16, for the program's own fixed texts.
 inline WideText WideFromAscii(std::string_view ascii) {
     return WideText(ascii.begin(), ascii.end());
+}
+
+// The last `digits` hexadecimal digits of `value`, in capitals, appended to `text`.
+inline void AppendHex(WideText& text, std::uint64_t value, int digits) {
+    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kHex[(value >> shift) & 0xF];
 }

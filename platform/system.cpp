@@ -46,9 +46,19 @@ ComApartment::~ComApartment() {
     if (initialised_) CoUninitialize();
 }
 
+namespace {
+
+// A run started with other rights (as administrator, say) holds a mutex this one may not open:
+// that one is held elsewhere too.
+bool HeldByAnother(DWORD error) {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
 NamedMutex::NamedMutex(const WideText& name)
     : mutex_(CreateMutexW(nullptr, FALSE, name.c_str())),
-      heldElsewhere_(GetLastError() == ERROR_ALREADY_EXISTS) {}
+      heldElsewhere_(HeldByAnother(GetLastError())) {}
 
 NamedMutex::~NamedMutex() {
     if (mutex_) CloseHandle(mutex_);
@@ -167,8 +177,10 @@ void StartHidden(const WideText& commandLine) {
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process = {};
     WideText writable = commandLine;  // CreateProcessW may write into its command line
-    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    // Started in the system folder, so that it does not keep the program's folder in use.
+    const WideText folder = SystemDirectory();
+    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         const UniqueHandle thread(process.hThread), started(process.hProcess);
     }
 }

@@ -1,4 +1,5 @@
-// Thin calls into Windows: the process, files, the locale, COM and starting a command.
+// Thin calls into Windows: the DLL search, the process and its mutex, files, the locale, COM
+// and starting a command.
 #pragma once
 
 #include <optional>
@@ -31,8 +32,6 @@ class ComApartment {
     bool initialised_;
 };
 
-// The file calls below take paths of any length.
-
 // A named mutex, held while the object lives.
 class NamedMutex {
   public:
@@ -50,6 +49,8 @@ class NamedMutex {
 
 // The text in capitals, as the file system compares names.
 WideText InCapitals(WideView text);
+
+// The file calls below take paths of any length.
 
 // True when `path` names a file; a directory does not count.
 bool FileExists(const WideText& path);

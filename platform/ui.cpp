@@ -179,8 +179,10 @@ struct Form::Native {
                 break;
             case WM_SHOWWINDOW:
                 if (wParam) {
-                    SetApplicationIcon(window);
-                    if (form->label_.autoSize_) SizeToText(AsWindow(form->label_.window_));
+                    Guarded([form, window] {
+                        SetApplicationIcon(window);
+                        if (form->label_.autoSize_) SizeToText(AsWindow(form->label_.window_));
+                    });
                 }
                 break;
             case WM_SETFOCUS:

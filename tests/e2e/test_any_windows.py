@@ -3,7 +3,7 @@ paths longer than 260 characters, the registry's 64-bit view, and other ANSI cod
 import unittest
 
 from test_frame_settings import DEFAULT_BYTES
-from test_shortcut import GAME_KEY, LINK, ShortcutCase, settings
+from test_shortcut import GAME_KEY, ShortcutCase, settings
 from winelab import Wine, WineTestCase, build_dir
 
 CYRILLIC_AND_CHINESE = "Дмитрий 游戏"

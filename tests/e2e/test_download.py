@@ -2,7 +2,6 @@
 message, the manifest it carries, and where it lets the system look for DLLs."""
 import os
 import re
-import resource
 import shutil
 import struct
 import subprocess
@@ -11,20 +10,10 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 from test_frame_settings import DEFAULT_BYTES, LOAD_ONLY
-from winelab import WineTestCase, build_dir
+from winelab import WineTestCase, build_dir, memory_limit
 
 MIB = 1 << 20
 BOUND = 64 * MIB  # the largest settings file the program reads
-
-
-def memory_limit(limit_bytes):
-    """For preexec: the process may hold at most `limit_bytes` of writable memory (RLIMIT_DATA),
-    so an allocation past it fails inside the program as on a machine out of memory. Wine
-    reserves most of the address space up front without access (2.6 GB here, so RLIMIT_AS would
-    stop it starting); RLIMIT_DATA counts only what it makes writable (26 MB for a run)."""
-    def apply():
-        resource.setrlimit(resource.RLIMIT_DATA, (limit_bytes, limit_bytes))
-    return apply
 
 
 class Failures(WineTestCase):

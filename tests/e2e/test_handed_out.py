@@ -45,6 +45,9 @@ class DoubleStarts(ShortcutCase):
         self.assertEqual(codes, [0] * len(delays))
 
     def test_starts_at_once_and_apart(self):
+        # Whatever order the starts take: one shortcut, no box, and with end_del=1 nothing
+        # left, not even a settings file written by a start that came after the first run's
+        # removal. (Starts that overlap a failing run are the next test's.)
         for what, delays in (("at once", [0] * 5), ("0.3 s apart", [0, 0.3])):
             for end_del in ("0", "1"):
                 with self.subTest(what, end_del=end_del):

@@ -345,6 +345,16 @@ def file_size_limit(limit_bytes):
     return apply
 
 
+def memory_limit(limit_bytes):
+    """For preexec: the process may hold at most `limit_bytes` of writable memory (RLIMIT_DATA),
+    so an allocation past it fails inside the program as on a machine out of memory. Wine
+    reserves most of the address space up front without access (2.6 GB here, so RLIMIT_AS would
+    stop it starting); RLIMIT_DATA counts only what it makes writable (26 MB for a run)."""
+    def apply():
+        resource.setrlimit(resource.RLIMIT_DATA, (limit_bytes, limit_bytes))
+    return apply
+
+
 def read_shortcut(path):
     """The fields of a saved shortcut as lnkinfo, an independent parser, reads them."""
     info = subprocess.run(["lnkinfo", str(path)], check=True, capture_output=True).stdout

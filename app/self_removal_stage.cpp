@@ -24,11 +24,13 @@ void SelfRemovalStage() {
     // it with both files in place.
     const WideText settingsPath = SettingsPath();
     const WideText programPath = platform::ProgramPath();
-    const WideText command = cleanup::RemovalCommandLine(platform::SystemDirectory());
+    const WideText systemDirectory = platform::SystemDirectory();
+    const WideText command = cleanup::RemovalCommandLine(systemDirectory);
     HandOver(programPath, settingsPath);
     platform::DeleteFileQuietly(settingsPath);
     // A running program can't delete its own file: this attempt fails while it runs, and the
     // hidden command deletes it once the program has ended.
     platform::DeleteFileQuietly(programPath);
-    platform::StartHidden(command);
+    // Started in the system folder, so that it does not keep the program's folder in use.
+    platform::StartHidden(command, systemDirectory);
 }

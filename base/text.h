@@ -13,11 +13,6 @@ struct WideTraits : std::char_traits<wchar_t> {};
 using WideText = std::basic_string<wchar_t, WideTraits>;
 using WideView = std::basic_string_view<wchar_t, WideTraits>;
 
-// ASCII text as UTF-16, for the program's own fixed texts.
-inline WideText WideFromAscii(std::string_view ascii) {
-    return WideText(ascii.begin(), ascii.end());
-}
-
 // The last `digits` hexadecimal digits of `value`, in capitals, appended to `text`.
 inline void AppendHex(WideText& text, std::uint64_t value, int digits) {
     static constexpr wchar_t kHex[] = L"0123456789ABCDEF";

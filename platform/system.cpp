@@ -1,7 +1,6 @@
 #include "platform/system.h"
 
 #include <new>
-#include <vector>
 
 #include "base/paths.h"
 #include "platform/win32.h"
@@ -31,12 +30,15 @@ void RestrictDllSearch() {
 
 WideText ProgramPath() {
     // The buffer grows until the path fits: a path may be far longer than MAX_PATH.
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    WideText path(MAX_PATH + 1, L'\0');
     for (;;) {
-        const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
-        if (length < size) return WideText(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
+        const DWORD size = static_cast<DWORD>(path.size());
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length < size) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
     }
 }
 
@@ -170,15 +172,13 @@ void SetEnvironment(const WideText& name, const WideText& value) {
 
 void RemoveEnvironment(const WideText& name) { SetEnvironmentVariableW(name.c_str(), nullptr); }
 
-void StartHidden(const WideText& commandLine) {
+void StartHidden(const WideText& commandLine, const WideText& folder) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process = {};
     WideText writable = commandLine;  // CreateProcessW may write into its command line
-    // Started in the system folder, so that it does not keep the program's folder in use.
-    const WideText folder = SystemDirectory();
     if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         const UniqueHandle thread(process.hThread), started(process.hProcess);

@@ -87,8 +87,8 @@ WideText SystemDirectory();
 void SetEnvironment(const WideText& name, const WideText& value);
 void RemoveEnvironment(const WideText& name);
 
-// Starts a command line with its window hidden (SW_HIDE), without waiting; the result is not
-// checked.
-void StartHidden(const WideText& commandLine);
+// Starts a command line with its window hidden (SW_HIDE), in `folder` (the current one when
+// empty), without waiting; the result is not checked.
+void StartHidden(const WideText& commandLine, const WideText& folder);
 
 }  // namespace platform

@@ -3,19 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "base/text.h"
 #include "platform/system.h"
 #include "platform/ui.h"
 #include "settings/settings.h"
 
-// Unit-level state, set during the run. The registry's names are settings text; the shortcut's
-// texts are composed in UTF-16.
+// Unit-level state, set during the run. Every text is UTF-16: the settings' values as the file
+// holds them, and the shortcut's texts composed from them.
 inline settings::Settings Settings{platform::NamesEqual};
 inline std::uint32_t RegRootKey = 0;
-inline std::string RegKeyPath;
-inline std::string RegValueName;
+inline WideText RegKeyPath;
+inline WideText RegValueName;
 inline WideText LinkFileName;
 inline WideText IconFile;
 inline std::int32_t IconIndex = 0;

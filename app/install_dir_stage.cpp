@@ -6,24 +6,23 @@
 #include "shortcut/rules.h"
 
 WideText ReadInstallDir() {
-    const WideText keyPath = platform::WideFromAnsi(shortcut::KeyPathBelowRoot(RegKeyPath));
-    const WideText valueName = platform::WideFromAnsi(RegValueName);
+    const WideText keyPath(shortcut::KeyPathBelowRoot(RegKeyPath));
     auto value = shortcut::ReadPreferring32BitView([&](bool in64BitView) {
-        return platform::ReadRegistryString(RegRootKey, keyPath, valueName, in64BitView);
+        return platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, in64BitView);
     });
     switch (value.status) {
         case RegistryStatus::WrongType:
-            throw RunFailure(WithValue(messages::kWrongType, valueName));
+            throw RunFailure(WithValue(messages::kWrongType, RegValueName));
         case RegistryStatus::ReadFailed:
-            throw RunFailure(WithValue(messages::kReadFailed, valueName));
+            throw RunFailure(WithValue(messages::kReadFailed, RegValueName));
         default:
             return std::move(value.text);
     }
 }
 
 WideText InstallDirStage() {
-    RegRootKey = shortcut::RootKeyFromName(Settings.Lookup("reg_root_key"));
-    RegKeyPath = Settings.Lookup("reg_open_key");
-    RegValueName = Settings.Lookup("reg_sub_key");
+    RegRootKey = shortcut::RootKeyFromName(Settings.Lookup(L"reg_root_key"));
+    RegKeyPath = Settings.Lookup(L"reg_open_key");
+    RegValueName = Settings.Lookup(L"reg_sub_key");
     return ReadInstallDir();
 }

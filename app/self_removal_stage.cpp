@@ -19,7 +19,7 @@ void HandOver(const WideText& programPath, const WideText& settingsPath) {
 }  // namespace
 
 void SelfRemovalStage() {
-    if (!cleanup::RemovalRequested(Settings.Lookup("end_del"))) return;
+    if (!cleanup::RemovalRequested(Settings.Lookup(L"end_del"))) return;
     // What the stage composes comes before the first deletion, so that a lack of memory stops
     // it with both files in place.
     const WideText settingsPath = SettingsPath();

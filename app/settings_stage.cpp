@@ -12,8 +12,9 @@ WideText SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(),
 namespace {
 
 void WriteDefaultFile() {
-    Settings.Assign(settings::JoinLines(settings::DefaultLines()));
-    switch (platform::WriteNewFile(SettingsPath(), Settings.Text())) {
+    const std::string bytes = settings::JoinLines(settings::DefaultLines());
+    Settings.Assign(WideText(bytes.begin(), bytes.end()));  // ASCII: a code unit per byte
+    switch (platform::WriteNewFile(SettingsPath(), bytes)) {
         case platform::WriteResult::Written:
             return;
         case platform::WriteResult::CannotCreate:
@@ -23,23 +24,10 @@ void WriteDefaultFile() {
     }
 }
 
-// The file as ANSI text, whichever of Notepad's encodings it was saved in.
-std::string AnsiText(std::string bytes) {
-    const auto detected = settings::DetectEncoding(bytes);
-    switch (detected.encoding) {
-        case settings::TextEncoding::Utf8:
-            return platform::AnsiFromUtf8(detected.payload);
-        case settings::TextEncoding::Utf16Le:
-            return platform::AnsiFromUtf16Le(detected.payload);
-        default:
-            return bytes;  // moved: a large file is not held twice
-    }
-}
-
 void Load() {
     auto content = platform::ReadSharedFile(SettingsPath());
     if (!content) throw RunFailure(WithValue(messages::kCannotOpen, SettingsPath()));
-    Settings.Assign(AnsiText(std::move(*content)));
+    Settings.Assign(settings::DecodeText(std::move(*content), platform::WideFromAnsi));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-WideText Setting(std::string_view name) { return platform::WideFromAnsi(Settings.Lookup(name)); }
+WideText Setting(WideView name) { return Settings.Lookup(name); }
 
 WideText ComErrorMessage(std::uint32_t code) {
     const WideText text = shortcut::TrimSystemMessage(platform::SystemMessage(code));
@@ -15,17 +15,17 @@ WideText ComErrorMessage(std::uint32_t code) {
 }
 
 std::int32_t IconIndexFromSettings() {
-    const std::string text = Settings.Lookup("shortcut_icon_index");
+    const WideText text = Settings.Lookup(L"shortcut_icon_index");
     if (text.empty()) return 0;
     const auto index = shortcut::ParseInteger(text);
-    if (!index) throw RunFailure(WithValue(messages::kNotAnInteger, platform::WideFromAnsi(text)));
+    if (!index) throw RunFailure(WithValue(messages::kNotAnInteger, text));
     return *index;
 }
 
 void SetIcon(platform::ShellLink& link) {
     IconIndex = IconIndexFromSettings();
     const WideText location = shortcut::IconLocation(
-        IconFile, Settings.Lookup("shortcut_icon_path"), platform::ProgramPath(), ReadInstallDir);
+        IconFile, Settings.Lookup(L"shortcut_icon_path"), platform::ProgramPath(), ReadInstallDir);
     link.SetIconLocation(location, IconIndex);
 }
 

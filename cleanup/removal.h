@@ -14,7 +14,7 @@ inline constexpr wchar_t kProgramVariable[] = L"VNT_REMOVE_PATH";
 inline constexpr wchar_t kSettingsVariable[] = L"VNT_REMOVE_SETTINGS";
 
 // Only the exact value "1" asks for the removal.
-inline bool RemovalRequested(std::string_view endDel) { return endDel == "1"; }
+inline bool RemovalRequested(WideView endDel) { return endDel == L"1"; }
 
 // The hidden command that deletes the program once it has ended: about once a second, for
 // about 30 seconds, until the file is gone; then it deletes the settings file once more, in

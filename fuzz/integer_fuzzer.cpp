@@ -18,7 +18,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/text.h"
 #include "shortcut/rules.h"
 
 namespace {
@@ -39,7 +41,8 @@ bool OnlyDigits(std::string_view text, std::string_view digits) {
 // of them compare like their values when their lengths are equal.
 std::string Significant(std::string_view digits) {
     const auto first = digits.find_first_not_of('0');
-    std::string text(first == std::string_view::npos ? std::string_view("0") : digits.substr(first));
+    std::string text(first == std::string_view::npos ? std::string_view("0")
+                                                     : digits.substr(first));
     for (char& c : text) {
         if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
     }
@@ -98,16 +101,39 @@ std::string Describe(const std::optional<std::int32_t>& value) {
     return value ? std::to_string(*value) : "invalid";
 }
 
+// The text as the settings give it, UTF-16, read from the input two ways: each byte as the
+// code unit of its value, and pairs of bytes as UTF-16LE units (which reach units such as
+// U+0131 or U+FF11, whose low byte is an ASCII digit).
+std::vector<WideText> Readings(std::string_view bytes) {
+    WideText latin1, units;
+    for (const char c : bytes) latin1 += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+    return {latin1, units};
+}
+
+// For the model, which reads bytes: a unit outside ASCII is a byte no syntax accepts.
+std::string Narrowed(WideView text) {
+    std::string narrow;
+    for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '\x80';
+    return narrow;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto expected = Model(text);
-    const auto actual = shortcut::ParseInteger(text);
-    if (actual != expected) {
-        std::fprintf(stderr, "ParseInteger(\"%s\") is %s, the syntax says %s\n",
-                     Printable(text).c_str(), Describe(actual).c_str(), Describe(expected).c_str());
-        std::abort();
+    for (const WideText& text : Readings({reinterpret_cast<const char*>(data), size})) {
+        const std::string narrow = Narrowed(text);
+        const auto expected = Model(narrow);
+        const auto actual = shortcut::ParseInteger(text);
+        if (actual != expected) {
+            std::fprintf(stderr, "ParseInteger(\"%s\") is %s, the syntax says %s\n",
+                         Printable(narrow).c_str(), Describe(actual).c_str(),
+                         Describe(expected).c_str());
+            std::abort();
+        }
     }
     return 0;
 }

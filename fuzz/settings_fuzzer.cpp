@@ -1,25 +1,21 @@
 // libFuzzer target: the input bytes are a settings file. It is read as the program reads it
-// (Settings::Assign of the text, then every Lookup the program makes, in the program's order)
-// and each value is fed to the rule that uses it; SplitLines is checked on the same bytes.
-// Properties that must hold for any file are checked; a broken one aborts, and libFuzzer keeps
-// the input as a crash.
+// (DecodeText of the bytes, Settings::Assign of the text, then every Lookup the program makes,
+// in the program's order) and each value is fed to the rule that uses it. Properties that must
+// hold for any file are checked; a broken one aborts, and libFuzzer keeps the input as a crash.
 //
-// The program converts a file saved as UTF-8 or UTF-16 to ANSI (a Windows call) before the
-// split; here the detection of the encoding is checked, and the lines are split from the bytes
-// as they are, which is the program's path for an ANSI file.
+// The decoding is checked against a model written from its description: the encoding by the
+// byte-order mark or else by a UTF-8 check of the text up to the first NUL; UTF-8 decoded a
+// character at a time, an ill-formed sequence's longest start that some valid character begins
+// with (at least one byte) becoming U+FFFD; UTF-16 by code units, a surrogate without its
+// partner and an odd last byte becoming U+FFFD; the text ending at the first NUL. The ANSI code
+// page is a Windows call: a double-byte stand-in takes its place (a byte of 0x81 or more leads
+// and takes the next byte along), so that a character cut in two would show.
 //
-// The rules over UTF-16 text (the shortcut's texts, the name check, the messages, the paths,
-// the removal's variables, the run's name) take their values twice:
-// - the ANSI values turned into UTF-16 by a stand-in for the Windows conversion, Latin-1: each
-//   byte becomes the code unit of the same value. The rules only look at code units, and this
-//   keeps every byte apart (0xB9, 0xB2 and 0xB3 are the superscript digits, as in code page
-//   1252);
-// - the same input read as UTF-16LE code units (two bytes each, the low one first; a leading
-//   mark skipped, an odd last byte dropped), split into lines and looked up as the settings
-//   are but by code units, so that the rules also see units beyond 0xFF, lone surrogates
-//   included. As a NUL byte ends the settings text, a U+0000 ends this one: no value holds it,
-//   as no value of the program does. The few rules that read ANSI text get these values
-//   narrowed, a unit above 0xFF becoming "?" as in Windows' conversion to ANSI.
+// The lines and the lookup are checked by a model over the decoded text, for the names the
+// program asks for and for the name of every line. The rules over the values then take them
+// twice: as the program gets them, and as the same input read as UTF-16LE code units without
+// any decoding (a leading mark skipped, an odd last byte dropped, the text ending at a U+0000),
+// so that the rules also meet lone surrogates, which the decoding replaces.
 //
 // The registry and the program's own path are not here: the value of reg_open_key stands in
 // for the install folder read from the registry, and the shortcut's target path for the
@@ -30,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +35,7 @@
 #include "app/messages.h"
 #include "app/run_failure.h"
 #include "app/single_run.h"
+#include "base/file_bytes.h"
 #include "base/paths.h"
 #include "base/registry_value.h"
 #include "base/text.h"
@@ -57,7 +55,6 @@
 
 namespace {
 
-constexpr auto npos = std::string_view::npos;
 constexpr auto wnpos = WideView::npos;
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -90,13 +87,26 @@ bool AsciiEqual(View a, View b) {
     }
     return true;
 }
-bool AsciiNamesEqual(std::string_view a, std::string_view b) { return AsciiEqual(a, b); }
+bool AsciiNamesEqual(WideView a, WideView b) { return AsciiEqual(a, b); }
 
-// The stand-in for the ANSI to UTF-16 conversion: each byte as the code unit of its value.
-WideText Latin1(std::string_view bytes) {
-    WideText wide;
-    for (const char c : bytes) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return wide;
+WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }
+
+// The stand-in for the ANSI code page's conversion: a byte below 0x81 is the unit of its value;
+// a byte of 0x81 or more leads and takes the next byte along (one unit of 0x8000 or more),
+// unless it is the last byte, which becomes "?".
+std::size_t DoubleByte(std::string_view ansi, wchar_t* out) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(ansi[i]);
+        if (byte < 0x81) {
+            out[units++] = byte;
+        } else if (i + 1 == ansi.size()) {
+            out[units++] = L'?';
+        } else {
+            out[units++] = 0x8000 + (byte - 0x80) * 0x100 + static_cast<unsigned char>(ansi[++i]);
+        }
+    }
+    return units;
 }
 
 // The bytes as UTF-16LE code units, after a leading mark; an odd last byte is dropped.
@@ -108,13 +118,6 @@ WideText Utf16Units(std::string_view bytes) {
                                       static_cast<unsigned char>(bytes[i + 1]) << 8);
     }
     return units;
-}
-
-// UTF-16 text for a rule that reads ANSI: a unit above 0xFF becomes "?".
-std::string Narrowed(WideView text) {
-    std::string narrow;
-    for (const wchar_t c : text) narrow += c <= 0xFF ? static_cast<char>(c) : '?';
-    return narrow;
 }
 
 // Well-formed UTF-8, by decoding: the lead byte's high bits give the length of a sequence,
@@ -151,9 +154,117 @@ bool ModelValidUtf8(std::string_view bytes) {
     return true;
 }
 
+// The length of the UTF-8 sequence that `lead` begins, by its high bits; 0 for a byte that
+// begins none (a continuation byte, or 0xF8 to 0xFF).
+std::size_t ModelLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+// Some valid character begins with `start`: completed with the smallest or with the largest
+// continuation bytes, it is valid (every byte after the second takes any of them, and the
+// second's allowed range is one span).
+bool BeginsACharacter(std::string_view start) {
+    const std::size_t length = ModelLength(static_cast<unsigned char>(start[0]));
+    if (length == 0 || start.size() > length) return false;
+    for (const char fill : {'\x80', '\xBF'}) {
+        if (ModelValidUtf8(std::string(start) + std::string(length - start.size(), fill))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppendUtf16(WideText& text, std::uint32_t point) {
+    if (point < 0x10000) {
+        text += static_cast<wchar_t>(point);
+    } else {
+        text += static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+        text += static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    }
+}
+
+// UTF-8 decoded a character at a time: the shortest valid sequence at each place is one
+// character; where there is none, the longest start that begins some character (at least
+// one byte) becomes U+FFFD.
+WideText ModelUtf8(std::string_view bytes) {
+    WideText text;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t length = 1;
+        while (length <= 4 && i + length <= bytes.size() &&
+               !ModelValidUtf8(bytes.substr(i, length))) {
+            ++length;
+        }
+        if (length <= 4 && i + length <= bytes.size()) {
+            std::uint32_t point = static_cast<unsigned char>(bytes[i]) & (0xFF >> (length + 1));
+            if (length == 1) point = static_cast<unsigned char>(bytes[i]);
+            for (std::size_t k = 1; k < length; ++k) {
+                point = point << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+            }
+            AppendUtf16(text, point);
+            i += length;
+            continue;
+        }
+        std::size_t start = 3;
+        while (start > 1 &&
+               !(i + start <= bytes.size() && BeginsACharacter(bytes.substr(i, start)))) {
+            --start;
+        }
+        text += L'\uFFFD';
+        i += start;
+    }
+    return text;
+}
+
+// UTF-16 code units, high or low byte first, up to the first U+0000: a high surrogate followed
+// by a low one stays, every other surrogate becomes U+FFFD, and so does an odd last byte.
+WideText ModelUtf16(std::string_view bytes, bool bigEndian) {
+    std::vector<std::uint32_t> units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t first = static_cast<unsigned char>(bytes[i]);
+        const std::uint32_t second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    WideText text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint32_t unit = units[i];
+        if (unit == 0) return text;
+        const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            text += static_cast<wchar_t>(unit);
+            text += static_cast<wchar_t>(units[++i]);
+        } else {
+            text += high || low ? L'\uFFFD' : static_cast<wchar_t>(unit);
+        }
+    }
+    if (bytes.size() % 2 != 0) text += L'\uFFFD';
+    return text;
+}
+
+// The settings file's text by the description in encoding.h.
+WideText ModelText(std::string_view bytes) {
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        const std::string_view rest = bytes.substr(3);
+        return ModelUtf8(rest.substr(0, rest.find('\0')));
+    }
+    if (StartsWith(bytes, "\xFF\xFE")) return ModelUtf16(bytes.substr(2), false);
+    if (StartsWith(bytes, "\xFE\xFF")) return ModelUtf16(bytes.substr(2), true);
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    bool highByte = false;
+    for (const char c : text) highByte |= static_cast<unsigned char>(c) >= 0x80;
+    if (highByte && ModelValidUtf8(text)) return ModelUtf8(text);
+    WideText wide(text.size(), L'\0');
+    wide.resize(DoubleByte(text, wide.data()));
+    return wide;
+}
+
 // The lines by the rule in settings.h, a character at a time: CR LF, LF and CR each end a
-// line, a NUL ends the text, and a line end at the very end starts no further line. The
-// UTF-16 reading is split the same way, by code units.
+// line, and a line end at the very end starts no further line. A NUL ends the text (the
+// decoded text holds none; the raw UTF-16 reading ends there).
 template <typename Text>
 std::vector<Text> ModelLines(const Text& text) {
     std::vector<Text> lines;
@@ -174,26 +285,23 @@ std::vector<Text> ModelLines(const Text& text) {
     return lines;
 }
 
-// The value of `name` by the rule in settings.h. No name the program asks for holds "=", so
-// the first line that is the name (in any case), "=" and a value is the one whose text before
-// its first "=" is the name. The value is then a suffix of that line.
-template <typename Text>
-Text ModelLookup(const std::vector<Text>& lines, std::string_view name) {
-    const Text wanted(name.begin(), name.end());
-    for (const Text& line : lines) {
-        if (line.size() > wanted.size() && line[wanted.size()] == '=' &&
-            AsciiEqual(line.substr(0, wanted.size()), wanted)) {
-            return line.substr(wanted.size() + 1);
+// The value of `name` by the rule in settings.h: the first line whose text before its first
+// "=" is the name (in any ASCII case); its value is the rest of that line.
+WideText ModelLookup(const std::vector<WideText>& lines, WideView name) {
+    for (const WideText& line : lines) {
+        const auto equals = line.find(L'=');
+        if (equals != wnpos && AsciiEqual(WideView(line).substr(0, equals), name)) {
+            return line.substr(equals + 1);
         }
     }
     return {};
 }
 
 // The registry root by its name, any case, nothing trimmed.
-std::uint32_t ModelRoot(std::string_view name) {
-    const char* const names[] = {
-        "HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
-        "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
+std::uint32_t ModelRoot(WideView name) {
+    const wchar_t* const names[] = {
+        L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
+        L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
     for (std::uint32_t i = 0; i < 7; ++i) {
         if (AsciiNamesEqual(name, names[i])) return 0x80000000u + i;
     }
@@ -335,39 +443,35 @@ void CheckRegistryViews(std::uint8_t views, const WideText& in32, const WideText
     FUZZ_CHECK(value.status == expected.status && value.text == expected.text);
 }
 
-// A setting's value by name, as the rules over ANSI text read it and as UTF-16.
-struct Feed {
-    std::function<std::string(std::string_view)> ansi;
-    std::function<WideText(std::string_view)> wide;
-};
+// A setting's value by name.
+using Feed = std::function<WideText(WideView)>;
 
 // The stages of a run past the settings file, over values from `feed`.
 void CheckStages(const Feed& feed, std::uint8_t registryViews) {
     // The install folder's stage: the value's name goes into its messages as UTF-16.
-    const WideText valueName = feed.wide("reg_sub_key");
+    const WideText valueName = feed(L"reg_sub_key");
     CheckMessage(messages::kWrongType, valueName);
     CheckMessage(messages::kReadFailed, valueName);
-    const WideText installDir = feed.wide("reg_open_key");
+    const WideText installDir = feed(L"reg_open_key");
     CheckRegistryViews(registryViews, installDir, valueName);
     CheckExtendedLengthPath(installDir);
 
     // The shortcut's stage: the texts are looked up in their fixed order.
-    std::vector<std::string> asked;
-    const shortcut::ShortcutTexts texts =
-        shortcut::ComposeTexts(installDir, [&](std::string_view name) {
-            asked.emplace_back(name);
-            return feed.wide(name);
-        });
+    std::vector<WideText> asked;
+    const shortcut::ShortcutTexts texts = shortcut::ComposeTexts(installDir, [&](WideView name) {
+        asked.emplace_back(name);
+        return feed(name);
+    });
     FUZZ_CHECK(
-        (asked == std::vector<std::string>{"shortcut_exe", "shortcut_name", "shortcut_description",
-                                           "shortcut_parameters", "shortcut_icon"}));
+        (asked == std::vector<WideText>{L"shortcut_exe", L"shortcut_name", L"shortcut_description",
+                                        L"shortcut_parameters", L"shortcut_icon"}));
     FUZZ_CHECK(StartsWith(texts.targetPath, installDir));
-    FUZZ_CHECK(texts.targetPath == installDir + L"\\" + feed.wide("shortcut_exe"));
-    FUZZ_CHECK(texts.name == feed.wide("shortcut_name"));
+    FUZZ_CHECK(texts.targetPath == installDir + L"\\" + feed(L"shortcut_exe"));
+    FUZZ_CHECK(texts.name == feed(L"shortcut_name"));
     FUZZ_CHECK(texts.linkFileName == L"\\" + texts.name + L".lnk");
-    FUZZ_CHECK(texts.description == feed.wide("shortcut_description"));
-    FUZZ_CHECK(texts.arguments == feed.wide("shortcut_parameters"));
-    FUZZ_CHECK(texts.iconFile == feed.wide("shortcut_icon"));
+    FUZZ_CHECK(texts.description == feed(L"shortcut_description"));
+    FUZZ_CHECK(texts.arguments == feed(L"shortcut_parameters"));
+    FUZZ_CHECK(texts.iconFile == feed(L"shortcut_icon"));
     // The working folder is the target's folder, which holds at least the install folder and
     // the "\" after it.
     CheckDirectoryPart(texts.targetPath, texts.workingDirectory);
@@ -400,22 +504,22 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
     // The icon, only asked for when shortcut_icon is set.
     const WideText& programPath = texts.targetPath;
     if (!texts.iconFile.empty()) {
-        const std::string indexText = feed.ansi("shortcut_icon_index");
+        const WideText indexText = feed(L"shortcut_icon_index");
         if (!indexText.empty()) {
             if (const auto index = shortcut::ParseInteger(indexText)) {
                 // The plain spellings of the same value read back as it.
-                FUZZ_CHECK(shortcut::ParseInteger(std::to_string(*index)) == index);
+                FUZZ_CHECK(shortcut::ParseInteger(Widened(std::to_string(*index))) == index);
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(*index));
-                FUZZ_CHECK(shortcut::ParseInteger(hex) == index);
-                // Nothing follows the digits.
-                FUZZ_CHECK(std::string_view("0123456789abcdefABCDEF").find(indexText.back()) !=
-                           npos);
+                FUZZ_CHECK(shortcut::ParseInteger(Widened(hex)) == index);
+                // Nothing follows the digits, which are ASCII.
+                FUZZ_CHECK(WideView(L"0123456789abcdefABCDEF").find(indexText.back()) != wnpos);
+                for (const wchar_t c : indexText) FUZZ_CHECK(c < 0x80);
             } else {
-                CheckMessage(messages::kNotAnInteger, feed.wide("shortcut_icon_index"));
+                CheckMessage(messages::kNotAnInteger, indexText);
             }
         }
-        const std::string iconPath = feed.ansi("shortcut_icon_path");
+        const WideText iconPath = feed(L"shortcut_icon_path");
         int reads = 0;
         const WideText location =
             shortcut::IconLocation(texts.iconFile, iconPath, programPath, [&] {
@@ -425,7 +529,7 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
         FUZZ_CHECK(EndsWith(location, texts.iconFile));
         if (iconPath.empty()) {
             FUZZ_CHECK(reads == 1 && location == installDir + L"\\" + texts.iconFile);
-        } else if (iconPath == "this") {
+        } else if (iconPath == L"this") {
             FUZZ_CHECK(reads == 0);
             CheckDirectoryPart(
                 programPath, WideView(location).substr(0, location.size() - texts.iconFile.size()));
@@ -449,12 +553,25 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
     // The program asks for the names only when end_del is "1"; the rules are checked on every
     // path, so that the fuzzer need not find that line first. Every name a path could refer to
     // must be found, or Wine's interpreter would expand it.
-    const std::string endDel = feed.ansi("end_del");
-    FUZZ_CHECK(cleanup::RemovalRequested(endDel) == (endDel == "1"));
+    const WideText endDel = feed(L"end_del");
+    FUZZ_CHECK(cleanup::RemovalRequested(endDel) == (endDel == L"1"));
     for (const WideText& path : {programPath, settingsPath}) {
         FUZZ_CHECK(cleanup::VariablesNamedIn(path) == ModelVariables(path));
         CheckExtendedLengthPath(path);
     }
+}
+
+// The names the program asks for, and the name of each line (the first few hundred).
+std::vector<WideText> NamesToLookUp(const std::vector<WideText>& lines) {
+    std::vector<WideText> names = {
+        L"reg_root_key",        L"reg_open_key",  L"reg_sub_key",
+        L"shortcut_exe",        L"shortcut_name", L"shortcut_description",
+        L"shortcut_parameters", L"shortcut_icon", L"shortcut_icon_path",
+        L"shortcut_icon_index", L"end_del"};
+    for (std::size_t i = 0; i < lines.size() && i < 300; ++i) {
+        names.push_back(lines[i].substr(0, lines[i].find(L'=')));
+    }
+    return names;
 }
 
 }  // namespace
@@ -462,79 +579,65 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    // The encoding, by the rule in encoding.h: a mark first, then valid UTF-8 with a byte of
-    // 0x80 or more; the payload is the rest of the same bytes.
+    // The encoding, by the rule in encoding.h: a mark first, else valid UTF-8 up to the first
+    // NUL with a byte of 0x80 or more; the payload is the rest of the same bytes.
     FUZZ_CHECK(settings::IsValidUtf8(bytes) == ModelValidUtf8(bytes));
     const settings::DetectedText detected = settings::DetectEncoding(bytes);
     FUZZ_CHECK(detected.payload.data() + detected.payload.size() == bytes.data() + bytes.size());
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
     bool highByte = false;
-    for (const char c : bytes) highByte |= static_cast<unsigned char>(c) >= 0x80;
+    for (const char c : text) highByte |= static_cast<unsigned char>(c) >= 0x80;
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         FUZZ_CHECK(detected.encoding == settings::TextEncoding::Utf8 &&
                    detected.payload.size() == bytes.size() - 3);
-    } else if (StartsWith(bytes, "\xFF\xFE")) {
-        FUZZ_CHECK(detected.encoding == settings::TextEncoding::Utf16Le &&
+    } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        FUZZ_CHECK(detected.encoding == (bytes[0] == '\xFF' ? settings::TextEncoding::Utf16Le
+                                                            : settings::TextEncoding::Utf16Be) &&
                    detected.payload.size() == bytes.size() - 2);
     } else {
-        const bool utf8 = highByte && ModelValidUtf8(bytes);
+        const bool utf8 = highByte && ModelValidUtf8(text);
         FUZZ_CHECK(detected.encoding ==
                    (utf8 ? settings::TextEncoding::Utf8 : settings::TextEncoding::Ansi));
         FUZZ_CHECK(detected.payload.size() == bytes.size());
     }
 
-    // Reading the lines: views into the input, in order, without line ends.
-    const std::vector<std::string_view> views = settings::SplitLines(bytes);
-    const char* after = bytes.data();
-    for (const std::string_view line : views) {
-        FUZZ_CHECK(line.data() >= after && line.data() + line.size() <= bytes.data() + size);
-        FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) == npos);
-        after = line.data() + line.size();
-    }
-    const std::vector<std::string> lines(views.begin(), views.end());
-    FUZZ_CHECK(lines == ModelLines(std::string(bytes)));
-    // The default file is written with JoinLines and read back with the same split.
-    const std::string joined = settings::JoinLines(lines);
-    const std::vector<std::string_view> again = settings::SplitLines(joined);
-    FUZZ_CHECK(std::vector<std::string>(again.begin(), again.end()) == lines);
+    // The text, decoded in the buffer that holds the bytes: as the model reads it, with no
+    // NUL and never more code units than bytes.
+    FileBytes file(size);
+    if (size > 0) std::memcpy(file.data(), data, size);
+    WideText decoded = settings::DecodeText(std::move(file), DoubleByte);
+    FUZZ_CHECK(decoded == ModelText(bytes));
+    FUZZ_CHECK(decoded.find(L'\0') == wnpos && decoded.size() <= size);
 
-    // The settings keep the whole text and find their lines in it again after a move.
+    // The settings keep the text and find their lines in it again after a move.
+    const std::vector<WideText> lines = ModelLines(decoded);
     settings::Settings loaded(AsciiNamesEqual);
-    loaded.Assign(std::string(bytes));
-    const settings::Settings file = std::move(loaded);
-    FUZZ_CHECK(file.Text() == bytes);
-    FUZZ_CHECK(file.LineCount() == lines.size());
-    const auto lookup = [&file, &lines](std::string_view name) {
-        std::string value = file.Lookup(name);
-        FUZZ_CHECK(value == ModelLookup(lines, name));
-        return value;
-    };
+    loaded.Assign(std::move(decoded));
+    const settings::Settings settings = std::move(loaded);
+    for (const WideText& name : NamesToLookUp(lines)) {
+        FUZZ_CHECK(settings.Lookup(name) == ModelLookup(lines, name));
+    }
+    const auto lookup = [&settings](WideView name) { return settings.Lookup(name); };
 
     // The program passes only the value of reg_root_key to RootKeyFromName, but the rule takes
     // any text: checking every line and every value lets a root name anywhere in the input
     // reach it, not only one that follows the first "reg_root_key=".
-    for (const std::string_view line : views) {
+    for (const WideText& line : lines) {
         FUZZ_CHECK(shortcut::RootKeyFromName(line) == ModelRoot(line));
-        const auto equals = line.find('=');
-        if (equals == npos) continue;
-        const std::string_view value = line.substr(equals + 1);
+        const auto equals = line.find(L'=');
+        if (equals == wnpos) continue;
+        const WideView value = WideView(line).substr(equals + 1);
         FUZZ_CHECK(shortcut::RootKeyFromName(value) == ModelRoot(value));
     }
-    const std::string rootName = lookup("reg_root_key");
-    FUZZ_CHECK(shortcut::RootKeyFromName(rootName) == ModelRoot(rootName));
-    const std::string keyPath = lookup("reg_open_key");
-    const std::string_view below = shortcut::KeyPathBelowRoot(keyPath);
-    FUZZ_CHECK(below == (StartsWith(keyPath, "\\") ? keyPath.substr(1) : keyPath));
+    const WideText keyPath = lookup(L"reg_open_key");
+    const WideView below = shortcut::KeyPathBelowRoot(keyPath);
+    FUZZ_CHECK(below == (StartsWith(keyPath, L"\\") ? WideView(keyPath).substr(1) : keyPath));
 
     const std::uint8_t registryViews = size > 0 ? data[0] : 0;
-    CheckStages({lookup, [&lookup](std::string_view name) { return Latin1(lookup(name)); }},
-                registryViews);
+    CheckStages(lookup, registryViews);
 
     const std::vector<WideText> unitLines = ModelLines(Utf16Units(bytes));
-    const auto wideLookup = [&unitLines](std::string_view name) {
-        return ModelLookup(unitLines, name);
-    };
-    CheckStages(
-        {[&wideLookup](std::string_view name) { return Narrowed(wideLookup(name)); }, wideLookup},
-        registryViews);
+    CheckStages([&unitLines](WideView name) { return ModelLookup(unitLines, name); },
+                registryViews);
     return 0;
 }

@@ -95,67 +95,40 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes) {
     return WriteResult::ShortWrite;
 }
 
-std::optional<std::string> ReadSharedFile(const WideText& path) {
+std::optional<FileBytes> ReadSharedFile(const WideText& path) {
     UniqueHandle file(
         NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
-    std::string content;
+    std::optional<FileBytes> content;
     try {
-        content.resize(static_cast<std::size_t>(size.QuadPart));
+        content.emplace(static_cast<std::size_t>(size.QuadPart));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
     std::size_t filled = 0;
     DWORD got = 0;
-    while (filled < content.size() &&
-           ReadFile(file.get(), content.data() + filled,
-                    static_cast<DWORD>(content.size() - filled), &got, nullptr) &&
+    while (filled < content->size() &&
+           ReadFile(file.get(), content->data() + filled,
+                    static_cast<DWORD>(content->size() - filled), &got, nullptr) &&
            got > 0) {
         filled += got;
     }
-    content.resize(filled);
+    content->Truncate(filled);
     return content;
 }
 
 void DeleteFileQuietly(const WideText& path) { DeleteFileW(ForFileCalls(path).c_str()); }
 
-std::string WideToAnsi(const wchar_t* text, int length) {
-    if (length == 0) return {};
-    std::string ansi(WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr),
-                     '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, ansi.data(), static_cast<int>(ansi.size()),
-                        nullptr, nullptr);
-    return ansi;
+std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out) {
+    const int size = static_cast<int>(ansi.size());
+    return static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, out, size));
 }
 
-WideText ToWide(UINT codePage, std::string_view text) {
-    const int size = static_cast<int>(text.size());
-    WideText wide(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
-std::string AnsiFromUtf8(std::string_view text) {
-    const WideText wide = ToWide(CP_UTF8, text);
-    return WideToAnsi(wide.data(), static_cast<int>(wide.size()));
-}
-
-std::string AnsiFromUtf16Le(std::string_view bytes) {
-    WideText wide(bytes.size() / 2, L'\0');
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    }
-    return WideToAnsi(wide.data(), static_cast<int>(wide.size()));
-}
-
-WideText WideFromAnsi(std::string_view text) { return ToWide(CP_ACP, text); }
-
-bool NamesEqual(std::string_view a, std::string_view b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+bool NamesEqual(WideView a, WideView b) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
                           static_cast<int>(a.size()), b.data(),
                           static_cast<int>(b.size())) == CSTR_EQUAL;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_bytes.h"
 #include "base/text.h"
 
 namespace platform {
@@ -65,20 +66,19 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes);
 // exhaust the memory of a 32-bit process.
 inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
 
-// The whole content, read while others may read but not write; nothing when it can't be opened,
-// is larger than kMaxReadBytes or leaves no room to hold it (no byte is read then).
-std::optional<std::string> ReadSharedFile(const WideText& path);
+// The whole content, read while others may read but not write, into a buffer where it can be
+// decoded in place; nothing when the file can't be opened, is larger than kMaxReadBytes or
+// leaves no room to hold it (no byte is read then).
+std::optional<FileBytes> ReadSharedFile(const WideText& path);
 
 void DeleteFileQuietly(const WideText& path);
 
-// UTF-8 text, or UTF-16LE bytes (an odd last byte ignored), in the ANSI code page.
-std::string AnsiFromUtf8(std::string_view text);
-std::string AnsiFromUtf16Le(std::string_view bytes);
-// Text of the ANSI code page in UTF-16.
-WideText WideFromAnsi(std::string_view text);
+// Text of the ANSI code page, of whole characters, in UTF-16 (MultiByteToWideChar) into `out`,
+// which has room for one code unit per byte; the count of units written.
+std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out);
 
-// Setting names compared by the user's locale, ignoring case (CompareStringA).
-bool NamesEqual(std::string_view a, std::string_view b);
+// Setting names compared by the user's locale, ignoring case (CompareStringW).
+bool NamesEqual(WideView a, WideView b);
 
 // The folder of the system's own programs, such as the command interpreter.
 WideText SystemDirectory();

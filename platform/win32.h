@@ -8,8 +8,6 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "base/text.h"
@@ -81,11 +79,5 @@ class ComPtr {
   private:
     Interface* pointer_ = nullptr;
 };
-
-// 8-bit text of `codePage` in UTF-16.
-WideText ToWide(UINT codePage, std::string_view text);
-
-// UTF-16 text in the ANSI code page; characters it lacks become its default character.
-std::string WideToAnsi(const wchar_t* text, int length);
 
 }  // namespace platform

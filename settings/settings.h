@@ -3,34 +3,30 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "base/text.h"
 
 namespace settings {
 
 // Case-insensitive comparison of two setting names under the user's locale.
-using NamesEqual = bool (*)(std::string_view, std::string_view);
+using NamesEqual = bool (*)(WideView, WideView);
 
-// Splits text into lines: CR LF, a lone LF and a lone CR each end a line; the text ends at
-// the first NUL; a line end at the very end does not start an extra empty line. The lines
-// are views into `text`.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
-// Every line followed by CR LF, the last one included.
+// Every line followed by CR LF, the last one included: the bytes of a file.
 std::string JoinLines(const std::vector<std::string>& lines);
 
 class Settings {
   public:
     explicit Settings(NamesEqual namesEqual) : namesEqual_(namesEqual) {}
 
-    // Replaces the settings by the lines of `text`.
-    void Assign(std::string text);
-    const std::string& Text() const { return text_; }
-    std::size_t LineCount() const { return lines_.size(); }
+    // Replaces the settings by the lines of `text`: CR LF, a lone LF and a lone CR each end a
+    // line (LF then CR are two line ends); a line end at the very end does not start an extra
+    // empty line. (The file's text ends at its first NUL: DecodeText stops there.)
+    void Assign(WideText text);
 
     // The text after the first "=" of the first line whose name (the text before that "=")
     // equals `name`; empty when no line matches. Nothing is trimmed.
-    std::string Lookup(std::string_view name) const;
+    WideText Lookup(WideView name) const;
 
   private:
     // A line as its place in text_, which stays valid when the settings are moved.
@@ -39,7 +35,7 @@ class Settings {
     };
 
     NamesEqual namesEqual_;
-    std::string text_;
+    WideText text_;
     std::vector<Line> lines_;
 };
 

@@ -7,13 +7,13 @@
 
 namespace shortcut {
 
-std::uint32_t RootKeyFromName(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> kRootNames = {
-        "HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
-        "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+std::uint32_t RootKeyFromName(WideView name) {
+    static constexpr std::array<WideView, 7> kRootNames = {
+        L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
+        L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
+    WideText upper(name);
+    for (wchar_t& c : upper) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
     }
     for (std::uint32_t i = 0; i < kRootNames.size(); ++i) {
         if (upper == kRootNames[i]) return 0x80000000u + i;
@@ -21,8 +21,8 @@ std::uint32_t RootKeyFromName(std::string_view name) {
     return 0;
 }
 
-std::string_view KeyPathBelowRoot(std::string_view keyPath) {
-    if (!keyPath.empty() && keyPath.front() == '\\') keyPath.remove_prefix(1);
+WideView KeyPathBelowRoot(WideView keyPath) {
+    if (!keyPath.empty() && keyPath.front() == L'\\') keyPath.remove_prefix(1);
     return keyPath;
 }
 
@@ -33,19 +33,20 @@ RegistryString ReadPreferring32BitView(const std::function<RegistryString(bool)>
 
 namespace {
 
-int DigitValue(char c, int base) {
+// Only ASCII counts: a digit or letter of another script is no digit.
+int DigitValue(wchar_t c, int base) {
     int value = 99;
-    if (c >= '0' && c <= '9') value = c - '0';
-    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= L'0' && c <= L'9') value = c - L'0';
+    if (c >= L'a' && c <= L'f') value = c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') value = c - L'A' + 10;
     return value < base ? value : -1;
 }
 
 // Digits only, at least one, with the value at most `limit`.
-std::optional<std::uint64_t> ParseDigits(std::string_view digits, int base, std::uint64_t limit) {
+std::optional<std::uint64_t> ParseDigits(WideView digits, int base, std::uint64_t limit) {
     if (digits.empty()) return std::nullopt;
     std::uint64_t value = 0;
-    for (const char c : digits) {
+    for (const wchar_t c : digits) {
         const int digit = DigitValue(c, base);
         if (digit < 0) return std::nullopt;
         value = value * base + digit;
@@ -54,23 +55,23 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits, int base, std:
     return value;
 }
 
-std::size_t HexPrefixLength(std::string_view text) {
-    if (text.substr(0, 2) == "0x" || text.substr(0, 2) == "0X") return 2;
-    if (!text.empty() && (text[0] == '$' || text[0] == 'x' || text[0] == 'X')) return 1;
+std::size_t HexPrefixLength(WideView text) {
+    if (text.substr(0, 2) == L"0x" || text.substr(0, 2) == L"0X") return 2;
+    if (!text.empty() && (text[0] == L'$' || text[0] == L'x' || text[0] == L'X')) return 1;
     return 0;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> ParseInteger(std::string_view text) {
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+std::optional<std::int32_t> ParseInteger(WideView text) {
+    text.remove_prefix(std::min(text.find_first_not_of(L' '), text.size()));
     if (const auto prefix = HexPrefixLength(text)) {
         const auto pattern = ParseDigits(text.substr(prefix), 16, 0xFFFFFFFFu);
         if (!pattern) return std::nullopt;
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(*pattern));
     }
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    const bool negative = !text.empty() && text[0] == L'-';
+    if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) text.remove_prefix(1);
     const auto magnitude = ParseDigits(text, 10, negative ? 0x80000000u : 0x7FFFFFFFu);
     if (!magnitude) return std::nullopt;
     const auto value = static_cast<std::int64_t>(*magnitude);
@@ -79,12 +80,12 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 
 ShortcutTexts ComposeTexts(WideView installDir, const LookupFn& lookup) {
     ShortcutTexts texts;
-    texts.targetPath = WideText(installDir) + L"\\" + lookup("shortcut_exe");
-    texts.name = lookup("shortcut_name");
+    texts.targetPath = WideText(installDir) + L"\\" + lookup(L"shortcut_exe");
+    texts.name = lookup(L"shortcut_name");
     texts.linkFileName = L"\\" + texts.name + L".lnk";
-    texts.description = lookup("shortcut_description");
-    texts.arguments = lookup("shortcut_parameters");
-    texts.iconFile = lookup("shortcut_icon");
+    texts.description = lookup(L"shortcut_description");
+    texts.arguments = lookup(L"shortcut_parameters");
+    texts.iconFile = lookup(L"shortcut_icon");
     texts.workingDirectory = paths::DirectoryPart(texts.targetPath);
     return texts;
 }
@@ -124,10 +125,10 @@ bool IsPlainFileName(WideView name) {
     return !IsDeviceName(stem);
 }
 
-WideText IconLocation(const WideText& iconFile, std::string_view iconPathSetting,
-                      WideView programPath, const std::function<WideText()>& readInstallDir) {
+WideText IconLocation(const WideText& iconFile, WideView iconPathSetting, WideView programPath,
+                      const std::function<WideText()>& readInstallDir) {
     if (iconPathSetting.empty()) return readInstallDir() + L"\\" + iconFile;
-    if (iconPathSetting == "this") return paths::DirectoryPart(programPath) + iconFile;
+    if (iconPathSetting == L"this") return paths::DirectoryPart(programPath) + iconFile;
     return iconFile;
 }
 

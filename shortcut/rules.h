@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
 
 #include "base/registry_value.h"
 #include "base/text.h"
 
 namespace shortcut {
 
-// The registry root named by `name` (letters a to z raised first, nothing trimmed), or 0.
-std::uint32_t RootKeyFromName(std::string_view name);
+// The registry root named by `name` (letters a to z raised first, nothing trimmed), or 0. Only
+// ASCII letters count: a letter of another script matches none of the names.
+std::uint32_t RootKeyFromName(WideView name);
 
 // The key path as it is opened below the root: one leading "\" dropped.
-std::string_view KeyPathBelowRoot(std::string_view keyPath);
+WideView KeyPathBelowRoot(WideView keyPath);
 
 // The install folder's value as a 32-bit program sees it first (on 64-bit Windows, the 32-bit
 // view of the registry); only when that view has no such key or value is it read from the
@@ -23,11 +23,12 @@ std::string_view KeyPathBelowRoot(std::string_view keyPath);
 RegistryString ReadPreferring32BitView(const std::function<RegistryString(bool)>& read);
 
 // The icon index syntax: blanks, then a signed decimal in the 32-bit range, or one of the
-// prefixes "$", "x", "X", "0x", "0X" and hexadecimal digits of a 32-bit pattern.
-std::optional<std::int32_t> ParseInteger(std::string_view text);
+// prefixes "$", "x", "X", "0x", "0X" and hexadecimal digits of a 32-bit pattern. Blanks, signs,
+// prefixes and digits are ASCII: a digit of another script is no digit.
+std::optional<std::int32_t> ParseInteger(WideView text);
 
-// Settings value by name, as UTF-16.
-using LookupFn = std::function<WideText(std::string_view)>;
+// A setting's value by name.
+using LookupFn = std::function<WideText(WideView)>;
 
 struct ShortcutTexts {
     WideText name;  // shortcut_name as written
@@ -49,8 +50,8 @@ bool IsPlainFileName(WideView name);
 
 // Where the icon is taken from, by the value of shortcut_icon_path: empty, the install folder
 // (read again, hence the callback); exactly "this", the program's own folder; else as written.
-WideText IconLocation(const WideText& iconFile, std::string_view iconPathSetting,
-                      WideView programPath, const std::function<WideText()>& readInstallDir);
+WideText IconLocation(const WideText& iconFile, WideView iconPathSetting, WideView programPath,
+                      const std::function<WideText()>& readInstallDir);
 
 // A system message as shown: trailing blanks, control characters and periods removed.
 WideText TrimSystemMessage(WideView text);

@@ -72,8 +72,8 @@ TEST(RunMutexName, OnePerProgramFile) {
 }
 
 TEST(Removal, OnlyExactlyOne) {
-    EXPECT_TRUE(cleanup::RemovalRequested("1"));
-    for (const char* value : {"", "0", "01", "1 ", " 1", "true", "11"}) {
+    EXPECT_TRUE(cleanup::RemovalRequested(L"1"));
+    for (const wchar_t* value : {L"", L"0", L"01", L"1 ", L" 1", L"true", L"11", L"\uFF11"}) {
         EXPECT_FALSE(cleanup::RemovalRequested(value)) << value;
     }
 }

@@ -3,58 +3,66 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/default_file.h"
+#include "wide_print.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // ASCII letters only: the program compares by the user's locale, which the Wine tests cover.
-bool AsciiNamesEqual(std::string_view a, std::string_view b) {
+bool AsciiNamesEqual(WideView a, WideView b) {
     if (a.size() != b.size()) return false;
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
 }
 
-TEST(SplitLines, LineEnds) {
+WideText Widened(const std::string& ascii) { return WideText(ascii.begin(), ascii.end()); }
+
+settings::Settings Assigned(WideText text) {
+    settings::Settings s(AsciiNamesEqual);
+    s.Assign(std::move(text));
+    return s;
+}
+
+using Entries = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+TEST(Settings, LineEnds) {
+    // Each line end ends a value: none of CR or LF is left in a value or starts a name.
     const struct {
-        std::string bytes;
-        Lines lines;
+        const wchar_t* text;
+        Entries entries;
     } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\n", {"a"}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\rb\r", {"a", "b"}},
-        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
-        {"a\r\r\nb", {"a", "", "b"}},
-        {"\r\n", {""}},
-        {"\r\n\r\n", {"", ""}},
-        {"\n", {""}},
-        {"a\r\n\r\n", {"a", ""}},
-        {std::string("a\nb\0c\nd", 7), {"a", "b"}},  // a NUL ends the text
-        {std::string("\0a", 2), {}},
-        {" x = y \t", {" x = y \t"}},
+        {L"", {{L"a", L""}}},
+        {L"a=1", {{L"a", L"1"}}},
+        {L"a=1\r\n", {{L"a", L"1"}}},
+        {L"a=1\r\nb=2\nc=3\rd=4", {{L"a", L"1"}, {L"b", L"2"}, {L"c", L"3"}, {L"d", L"4"}}},
+        {L"a=1\n\rb=2", {{L"a", L"1"}, {L"b", L"2"}}},  // LF then CR: two line ends
+        {L"a=1\r\r\nb=2\r", {{L"a", L"1"}, {L"b", L"2"}}},
+        {L"\r\n\r\na=1\n\n", {{L"a", L"1"}}},
+        {L"a=\r\nb=2", {{L"a", L""}, {L"b", L"2"}}},
+        // Other line breaks of Unicode are ordinary characters.
+        {L"a=1\u2028b=2\u0085c=3\fd=4\ve=5",
+         {{L"a", L"1\u2028b=2\u0085c=3\fd=4\ve=5"}, {L"b", L""}}},
     };
     for (const auto& c : cases) {
-        const auto views = settings::SplitLines(c.bytes);
-        EXPECT_EQ(Lines(views.begin(), views.end()), c.lines) << testing::PrintToString(c.bytes);
+        const auto s = Assigned(c.text);
+        for (const auto& [name, value] : c.entries) {
+            EXPECT_EQ(s.Lookup(name), value) << testing::PrintToString(WideText(c.text)) << name;
+        }
     }
 }
 
 TEST(Settings, SurvivesAMove) {
     settings::Settings s(AsciiNamesEqual);
-    s.Assign("a=1\r\nb=2");  // short enough to live inside the string object itself
+    s.Assign(L"a=1\r\nb=2");  // short enough to live inside the string object itself
     settings::Settings moved(AsciiNamesEqual);
     moved = std::move(s);
-    EXPECT_EQ(moved.Lookup("b"), "2");
+    EXPECT_EQ(moved.Lookup(L"b"), L"2");
 }
 
 TEST(JoinLines, EveryLineEndsInCrLf) {
@@ -63,8 +71,7 @@ TEST(JoinLines, EveryLineEndsInCrLf) {
 }
 
 TEST(Lookup, Names) {
-    settings::Settings s(AsciiNamesEqual);
-    s.Assign(settings::JoinLines({
+    const auto s = Assigned(Widened(settings::JoinLines({
         "banner without equals sign",
         "=========",
         "REG_ROOT_KEY=x",
@@ -76,36 +83,65 @@ TEST(Lookup, Names) {
         "empty=",
         "|| *at end delete if \"end_del=1\" delete",
         "end_del=0",
-    }));
-    const struct {
-        const char* name;
-        const char* value;
-    } cases[] = {
-        {"reg_root_key", "x"},  // any case, and the first match wins
-        {"Reg_Root_Key", "x"},
-        {"padded", ""},  // blanks belong to the name
-        {"spaced", ""},
-        {" padded", "no"},
-        {"reg_sub_key", " MAIN"},  // nothing trimmed
-        {"shortcut_parameters", "-a=1 -b=2"},
-        {"empty", ""},
-        {"missing", ""},
-        {"", "========"},  // separator lines have an empty name, never asked for by the program
-        {"end_del", "0"},
-        {"banner without equals sign", ""},
+    })));
+    const Entries cases = {
+        {L"reg_root_key", L"x"},  // any case, and the first match wins
+        {L"Reg_Root_Key", L"x"},
+        {L"padded", L""},  // blanks belong to the name
+        {L"spaced", L""},
+        {L" padded", L"no"},
+        {L"reg_sub_key", L" MAIN"},  // nothing trimmed
+        {L"shortcut_parameters", L"-a=1 -b=2"},
+        {L"empty", L""},
+        {L"missing", L""},
+        {L"", L"========"},  // separator lines have an empty name, never asked for by the program
+        {L"end_del", L"0"},
+        {L"banner without equals sign", L""},
     };
-    for (const auto& c : cases) EXPECT_EQ(s.Lookup(c.name), c.value) << c.name;
+    for (const auto& [name, value] : cases) EXPECT_EQ(s.Lookup(name), value) << name;
+}
+
+TEST(Lookup, TextOutsideAnyCodePage) {
+    const WideText emoji = {0xD83D, 0xDE00};  // U+1F600 as UTF-16
+    const auto s = Assigned(
+        L"shortcut_name=[QS] \u00C9lite \u0141\u00F3d\u017A "
+        L"\u0414\u043C\u0438\u0442\u0440\u0438\u0439\r\n"
+        L"\u0414\u043C\u0438\u0442\u0440\u0438\u0439=\u0444\u0430\u0439\u043B\r\n"
+        L"wide\uFF1Dx\r\n"  // a full-width equals sign is no "="
+        L"a\uFF1Db=c\r\n"
+        L"shortcut_description=" +
+        emoji +
+        L"=\uFFFD\r\n"
+        L"\uFEFFend_del=1\r\n");  // a mark inside the text belongs to the name
+    const Entries cases = {
+        {L"shortcut_name",
+         L"[QS] \u00C9lite \u0141\u00F3d\u017A \u0414\u043C\u0438\u0442\u0440\u0438\u0439"},
+        {L"\u0414\u043C\u0438\u0442\u0440\u0438\u0439", L"\u0444\u0430\u0439\u043B"},
+        {L"wide", L""},
+        {L"wide\uFF1Dx", L""},
+        {L"a\uFF1Db", L"c"},
+        {L"end_del", L""},
+    };
+    for (const auto& [name, value] : cases) EXPECT_EQ(s.Lookup(name), value) << name;
+    EXPECT_EQ(s.Lookup(L"shortcut_description"), emoji + L"=\uFFFD");
 }
 
 TEST(Lookup, DefaultFile) {
-    settings::Settings s(AsciiNamesEqual);
-    s.Assign(settings::JoinLines(settings::DefaultLines()));
-    EXPECT_EQ(s.LineCount(), 32u);
-    EXPECT_EQ(s.Lookup("reg_root_key"), "HKEY_LOCAL_MACHINE");
-    EXPECT_EQ(s.Lookup("reg_open_key"), "Software\\Codemasters\\Operation Flashpoint");
-    EXPECT_EQ(s.Lookup("end_del"), "0");
-    EXPECT_EQ(s.Lookup("shortcut_icon"), "");
-    EXPECT_EQ(s.Lookup("shortcut_parameters").rfind("-connect=192.0.2.", 0), 0u);
+    const auto s = Assigned(Widened(settings::JoinLines(settings::DefaultLines())));
+    const Entries cases = {
+        {L"reg_root_key", L"HKEY_LOCAL_MACHINE"},
+        {L"reg_open_key", L"Software\\Codemasters\\Operation Flashpoint"},
+        {L"reg_sub_key", L"MAIN"},
+        {L"shortcut_exe", L"FLASHPOINTRESISTANCE.EXE"},
+        {L"shortcut_name", L"[QS] OFP Server"},
+        {L"shortcut_description", L"Launch OFP Game to Quorvel's Squad Server"},
+        {L"shortcut_icon", L""},
+        {L"shortcut_icon_path", L""},
+        {L"shortcut_icon_index", L""},
+        {L"end_del", L"0"},  // not the "end_del=1" of the comment line
+    };
+    for (const auto& [name, value] : cases) EXPECT_EQ(s.Lookup(name), value) << name;
+    EXPECT_EQ(s.Lookup(L"shortcut_parameters").rfind(L"-connect=192.0.2.", 0), 0u);
 }
 
 }  // namespace

@@ -13,118 +13,110 @@ using shortcut::ParseInteger;
 
 TEST(RootKeyFromName, Table) {
     const struct {
-        const char* name;
+        const wchar_t* name;
         std::uint32_t root;
     } cases[] = {
-        {"HKEY_CLASSES_ROOT", 0x80000000u},
-        {"HKEY_CURRENT_USER", 0x80000001u},
-        {"HKEY_LOCAL_MACHINE", 0x80000002u},
-        {"hkey_local_machine", 0x80000002u},
-        {"Hkey_Users", 0x80000003u},
-        {"HKEY_PERFORMANCE_DATA", 0x80000004u},
-        {"HKEY_CURRENT_CONFIG", 0x80000005u},
-        {"HKEY_DYN_DATA", 0x80000006u},
-        {" HKEY_LOCAL_MACHINE", 0},  // nothing trimmed
-        {"HKEY_LOCAL_MACHINE ", 0},
-        {"HKLM", 0},
-        {"", 0},
-        {"HKEY_LOCAL_MACHINE\xE9", 0},
+        {L"HKEY_CLASSES_ROOT", 0x80000000u},
+        {L"HKEY_CURRENT_USER", 0x80000001u},
+        {L"HKEY_LOCAL_MACHINE", 0x80000002u},
+        {L"hkey_local_machine", 0x80000002u},
+        {L"Hkey_Users", 0x80000003u},
+        {L"HKEY_PERFORMANCE_DATA", 0x80000004u},
+        {L"HKEY_CURRENT_CONFIG", 0x80000005u},
+        {L"HKEY_DYN_DATA", 0x80000006u},
+        {L" HKEY_LOCAL_MACHINE", 0},  // nothing trimmed
+        {L"HKEY_LOCAL_MACHINE ", 0},
+        {L"HKLM", 0},
+        {L"", 0},
+        {L"HKEY_LOCAL_MACHINE\u00E9", 0},
+        // Letters outside ASCII are no root name, even those whose capital is an ASCII letter
+        // (dotless i, long s, the Kelvin sign) or that look like one (Cyrillic M, full width).
+        {L"hkey_local_mach\u0131ne", 0},
+        {L"HKEY_USER\u017F", 0},
+        {L"\u212AEY_USERS", 0},
+        {L"HKEY_LOCAL_\u041CACHINE", 0},
+        {L"\uFF28\uFF2B\uFF25\uFF39_USERS", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(shortcut::RootKeyFromName(c.name), c.root) << c.name;
 }
 
 TEST(KeyPathBelowRoot, DropsOneLeadingBackslash) {
-    EXPECT_EQ(shortcut::KeyPathBelowRoot("\\Software\\X"), "Software\\X");
-    EXPECT_EQ(shortcut::KeyPathBelowRoot("\\\\Software"), "\\Software");
-    EXPECT_EQ(shortcut::KeyPathBelowRoot("Software\\"), "Software\\");
-    EXPECT_EQ(shortcut::KeyPathBelowRoot(""), "");
+    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"\\Software\\X"), L"Software\\X");
+    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"\\\\Software"), L"\\Software");
+    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"Software\\"), L"Software\\");
+    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"\uFF3CSoftware"), L"\uFF3CSoftware");  // full width
+    EXPECT_EQ(shortcut::KeyPathBelowRoot(L""), L"");
 }
 
 TEST(ParseInteger, Valid) {
     const struct {
-        const char* text;
+        const wchar_t* text;
         std::int32_t value;
     } cases[] = {
-        {"0", 0},
-        {"7", 7},
-        {"007", 7},  // no octal
-        {"+7", 7},
-        {"-7", -7},
-        {"   12", 12},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"+2147483647", 2147483647},
-        {"00000000000000000002147483647", 2147483647},
-        {"$10", 16},
-        {"x1f", 31},
-        {"X1F", 31},
-        {"0x1F", 31},
-        {"0XaB", 171},
-        {"$FFFFFFFF", -1},
-        {"0x80000000", -2147483647 - 1},
-        {"$7FFFFFFF", 2147483647},
-        {"$00000000000000001", 1},
-        {"  $0", 0},
+        {L"0", 0},
+        {L"7", 7},
+        {L"007", 7},  // no octal
+        {L"+7", 7},
+        {L"-7", -7},
+        {L"   12", 12},
+        {L"2147483647", 2147483647},
+        {L"-2147483648", -2147483647 - 1},
+        {L"+2147483647", 2147483647},
+        {L"00000000000000000002147483647", 2147483647},
+        {L"$10", 16},
+        {L"x1f", 31},
+        {L"X1F", 31},
+        {L"0x1F", 31},
+        {L"0XaB", 171},
+        {L"$FFFFFFFF", -1},
+        {L"0x80000000", -2147483647 - 1},
+        {L"$7FFFFFFF", 2147483647},
+        {L"$00000000000000001", 1},
+        {L"  $0", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
 }
 
 TEST(ParseInteger, Invalid) {
-    for (const char* text : {
-             "",
-             " ",
-             "   ",
-             "-",
-             "+",
-             "$",
-             "x",
-             "0x",
-             "7 ",
-             " 7 ",
-             "\t7",
-             "7a",
-             "1.0",
-             "1e3",
-             "2147483648",
-             "-2147483649",
-             "+-1",
-             "--1",
-             "-$1",
-             "+$1",
-             "-0x1",
-             "$100000000",
-             "0x1FFFFFFFF",
-             "0x-1",
-             "$ 1",
-             "0 x1",
-             "$G",
-             "0b1",
-             "99999999999999999999",
-             "$10000000000000001",     // 2^64 + 1, which a wrapping parse would read as 1
-             "0x10000000000000000",    // 2^64, read as 0
-             "18446744073709551617",   // 2^64 + 1
-             "18446744073709551616",   // 2^64
-             "-18446744073709551617",  // -(2^64 + 1), read as -1
-             "\xEF\xBC\x91",           // a full-width digit in UTF-8
+    for (const wchar_t* text : {
+             L"", L" ", L"   ", L"-", L"+", L"$", L"x", L"0x", L"7 ", L" 7 ", L"\t7", L"7a", L"1.0",
+             L"1e3", L"2147483648", L"-2147483649", L"+-1", L"--1", L"-$1", L"+$1", L"-0x1",
+             L"$100000000", L"0x1FFFFFFFF", L"0x-1", L"$ 1", L"0 x1", L"$G", L"0b1",
+             L"99999999999999999999",
+             L"$10000000000000001",     // 2^64 + 1, which a wrapping parse would read as 1
+             L"0x10000000000000000",    // 2^64, read as 0
+             L"18446744073709551617",   // 2^64 + 1
+             L"18446744073709551616",   // 2^64
+             L"-18446744073709551617",  // -(2^64 + 1), read as -1
+             // Digits, blanks and prefixes count only in ASCII.
+             L"\uFF11",    // full-width 1
+             L"\u0661",    // Arabic-Indic 1
+             L"\u00B2",    // superscript 2
+             L"\u00A07",   // a no-break space before 7
+             L"\u30007",   // an ideographic space before 7
+             L"\uFF0D1",   // a full-width minus
+             L"\u04451F",  // a Cyrillic x as the prefix
+             L"$\uFF11",
+             L"7\u0301",  // 7 and a combining accent
          }) {
-        EXPECT_EQ(ParseInteger(text), std::nullopt) << testing::PrintToString(text);
+        EXPECT_EQ(ParseInteger(text), std::nullopt) << testing::PrintToString(WideText(text));
     }
 }
 
 // A small settings table for the texts.
-shortcut::LookupFn Table(std::map<std::string, WideText, std::less<>> values) {
-    return [values](std::string_view name) {
-        const auto found = values.find(name);
+shortcut::LookupFn Table(std::map<WideText, WideText> values) {
+    return [values](WideView name) {
+        const auto found = values.find(WideText(name));
         return found == values.end() ? WideText() : found->second;
     };
 }
 
 TEST(ComposeTexts, NoSeparatorAddedOrRemoved) {
-    const auto lookup = Table({{"shortcut_exe", L"GAME.EXE"},
-                               {"shortcut_name", L"[QS] OFP Server"},
-                               {"shortcut_description", L"Launch"},
-                               {"shortcut_parameters", L"-connect=192.0.2.10 -port=2302"},
-                               {"shortcut_icon", L"game.ico"}});
+    const auto lookup = Table({{L"shortcut_exe", L"GAME.EXE"},
+                               {L"shortcut_name", L"[QS] OFP Server"},
+                               {L"shortcut_description", L"Launch"},
+                               {L"shortcut_parameters", L"-connect=192.0.2.10 -port=2302"},
+                               {L"shortcut_icon", L"game.ico"}});
     const auto texts = shortcut::ComposeTexts(L"C:\\Game", lookup);
     EXPECT_EQ(texts.targetPath, L"C:\\Game\\GAME.EXE");
     EXPECT_EQ(texts.workingDirectory, L"C:\\Game\\");
@@ -139,9 +131,9 @@ TEST(ComposeTexts, NoSeparatorAddedOrRemoved) {
     EXPECT_EQ(noDir.workingDirectory, L"\\");
     EXPECT_EQ(shortcut::ComposeTexts(L"", Table({})).linkFileName, L"\\.lnk");
     // A target name holding a folder moves the working directory with it.
-    EXPECT_EQ(
-        shortcut::ComposeTexts(L"C:\\G", Table({{"shortcut_exe", L"bin\\g.exe"}})).workingDirectory,
-        L"C:\\G\\bin\\");
+    EXPECT_EQ(shortcut::ComposeTexts(L"C:\\G", Table({{L"shortcut_exe", L"bin\\g.exe"}}))
+                  .workingDirectory,
+              L"C:\\G\\bin\\");
     // An install folder outside any ANSI code page is kept as it is.
     const WideText games = L"C:\\\u0418\u0433\u0440\u044B\\OFP";
     EXPECT_EQ(shortcut::ComposeTexts(games, lookup).workingDirectory, games + L"\\");
@@ -202,14 +194,14 @@ TEST(IconLocation, ThreeCases) {
         return WideText(L"C:\\Game");
     };
     const WideText program = L"C:\\\u0141\u00F3d\u017A\\Vnt.exe";
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "", program, readInstallDir), L"C:\\Game\\g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"", program, readInstallDir), L"C:\\Game\\g.ico");
     EXPECT_EQ(reads, 1);  // the install folder is read again only for this case
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "this", program, readInstallDir),
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"this", program, readInstallDir),
               L"C:\\\u0141\u00F3d\u017A\\g.ico");
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "This", program, readInstallDir), L"g.ico");
-    EXPECT_EQ(shortcut::IconLocation(L"D:\\i\\g.ico", "elsewhere", program, readInstallDir),
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"This", program, readInstallDir), L"g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"D:\\i\\g.ico", L"elsewhere", program, readInstallDir),
               L"D:\\i\\g.ico");
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", "this ", program, readInstallDir), L"g.ico");
+    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"this ", program, readInstallDir), L"g.ico");
     EXPECT_EQ(reads, 1);
 }
 

@@ -1,6 +1,5 @@
-// The two kinds of text in the program: 8-bit text in the ANSI code page (std::string), as the
-// settings file holds it, and UTF-16 text (WideText), as Windows takes paths, registry strings
-// and what the user reads on screen.
+// The program's text: UTF-16 (WideText), as Windows takes paths, registry strings and what the
+// user reads on screen, and as the settings file's text is held once it is decoded.
 #pragma once
 
 #include <cstdint>

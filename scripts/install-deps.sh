@@ -19,8 +19,9 @@ add() {
         run) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
                         wine wine32:i386 fonts-wine python3 liblnk-utils) ;;
         # The native unit tests (g++, GoogleTest); wine64 for 64-bit prefixes (WINEARCH=win64);
-        # wrestool (icoutils) reads the manifest out of Vnt.exe.
-        test) add run; packages+=(g++ libgtest-dev wine64 icoutils) ;;
+        # wrestool (icoutils) reads the manifest out of Vnt.exe; locales holds the sources that
+        # localedef compiles into the build tree for runs under other code pages.
+        test) add run; packages+=(g++ libgtest-dev wine64 icoutils locales) ;;
         # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
         bench) add run; packages+=(nsis time util-linux) ;;
         fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;

@@ -107,6 +107,7 @@ class NotepadEncodings(ShortcutCase):
             "UTF-8": text.encode("utf-8"),
             "UTF-8 with mark": b"\xef\xbb\xbf" + text.encode("utf-8"),
             "UTF-16": b"\xff\xfe" + text.encode("utf-16-le"),
+            "UTF-16 big-endian": b"\xfe\xff" + text.encode("utf-16-be"),
         }
         for what, data in encodings.items():
             with self.subTest(what):

@@ -6,6 +6,7 @@
 #   bash scripts/install-deps.sh bench        # make bench
 #   bash scripts/install-deps.sh fuzz         # make fuzz
 #   bash scripts/install-deps.sh screenshots  # make screenshots
+#   bash scripts/install-deps.sh fresh        # scripts/check_fresh_machine.sh
 #
 # Idempotent and without prompts (nothing is read from standard input); uses sudo only when
 # not root. Only what is missing is installed, and apt's lists are fetched only then.
@@ -25,7 +26,9 @@ add() {
         bench) add run; packages+=(nsis time util-linux) ;;
         fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;
         screenshots) add run; packages+=(xvfb imagemagick) ;;
-        *) echo "install-deps.sh: unknown group '$1' (run, test, bench, fuzz, screenshots)" >&2
+        # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
+        fresh) packages+=(debootstrap) ;;
+        *) echo "install-deps.sh: unknown group '$1' (run, test, bench, fuzz, screenshots, fresh)" >&2
            exit 2 ;;
     esac
 }

@@ -98,6 +98,8 @@ for release in "${releases[@]}"; do
             break
         fi
     done
+    exe="$root/root/vantrel/build/win32/Vnt.exe"
+    [ ! -f "$exe" ] || echo "fresh-machine $release Vnt.exe: sha256 $(sha256sum <"$exe" | cut -c1-64)"
     rm -rf --one-file-system "$root"
 done
 exit $failed

@@ -3,15 +3,19 @@
 # "bookworm", then Debian 13 "trixie"), a pristine minbase root, a clean clone of this
 # checkout's commit inside it, then ./run.sh alone and ./test.sh after it, as root, with an
 # empty environment and no standard input. Prints one line per release and command with its
-# exit code and wall time; exits non-zero when any command failed.
+# exit code and wall time, and the SHA-256 of the Vnt.exe built there; exits non-zero when any
+# command failed.
 #
-#   bash scripts/check_fresh_machine.sh [RELEASE...]
+#   bash scripts/check_fresh_machine.sh [--sudo] [RELEASE...]
+#
+# --sudo runs both commands as a user who has sudo (installed first, without a password, as a
+# new machine's user would set it up) instead of as root.
 #
 # Needs root. Each release's minbase root is made once by debootstrap from the machine's own
 # Debian mirror and kept as a tarball in VNT_FRESH_CACHE (default /var/cache/vantrel-fresh,
 # outside the clone), with the packages apt downloads there; every check unpacks the tarball
-# anew, so nothing installed by an earlier check is left. Each check runs in its own mount and
-# PID namespaces: when it ends, fails or is killed, the kernel unmounts everything and ends
+# anew, so nothing installed by an earlier check is left. Each command runs in its own mount
+# and PID namespaces: when it ends, fails or is killed, the kernel unmounts everything and ends
 # every process it started. The roots are made under VNT_FRESH_WORK (default /var/tmp) and
 # removed afterwards; each needs about 5 GB while it runs.
 set -euo pipefail
@@ -20,9 +24,9 @@ cache=${VNT_FRESH_CACHE:-/var/cache/vantrel-fresh}
 run_limit=${VNT_FRESH_RUN_LIMIT:-1200}    # seconds for ./run.sh, installs included
 test_limit=${VNT_FRESH_TEST_LIMIT:-2400}  # seconds for ./test.sh
 
-# --- inside the namespaces: mount what a chroot needs, run one command, report -------------
+# --- inside the namespaces: mount what a chroot needs, run one shell command, report --------
 if [ "${1:-}" = --inside ]; then
-    root=$2 release=$3 command=$4 log=$5 limit=$6
+    root=$2 release=$3 label=$4 log=$5 limit=$6 command=$7
     mount --make-rprivate /
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
@@ -35,15 +39,19 @@ if [ "${1:-}" = --inside ]; then
     set +e
     timeout --kill-after=30 "$limit" env -i /usr/sbin/chroot "$root" /usr/bin/env -i \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-        LANG=C.UTF-8 TERM=dumb /bin/sh -c "cd /root/vantrel && $command" </dev/null >"$log" 2>&1
+        LANG=C.UTF-8 TERM=dumb /bin/sh -c "$command" </dev/null >>"$log" 2>&1
     code=$?
     set -e
-    echo "fresh-machine $release $command: exit $code in $(($(date +%s) - start)) s"
+    [ -z "$label" ] || echo "fresh-machine $release $label: exit $code in $(($(date +%s) - start)) s"
     exit $code
 fi
 
 [ "$(id -u)" = 0 ] || { echo "check_fresh_machine.sh: needs root (debootstrap, chroot)" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
+user=
+if [ "${1:-}" = --sudo ]; then user=player; shift; fi
+releases=("$@")
+[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
 bash "$top/scripts/install-deps.sh" fresh
 commit=$(git -C "$top" rev-parse HEAD)
 
@@ -70,13 +78,16 @@ minbase_tarball() {
     echo "$tarball"
 }
 
+# Runs a shell command in the release's root, in namespaces of its own.
+in_root() {
+    unshare --mount --pid --fork --kill-child bash "$0" --inside "$root" "$release" "$@"
+}
+
 work=$(mktemp -d "${VNT_FRESH_WORK:-/var/tmp}/vantrel-fresh.XXXXXX")
 logs="$top/build/fresh-machine"
 mkdir -p "$logs"
 trap 'rm -rf --one-file-system "$work"' EXIT
 
-releases=("$@")
-[ ${#releases[@]} -gt 0 ] || releases=(bookworm trixie)
 failed=0
 for release in "${releases[@]}"; do
     root="$work/$release"
@@ -84,21 +95,32 @@ for release in "${releases[@]}"; do
     tarball=$(minbase_tarball "$release") ||
         { echo "fresh-machine $release: no minbase root (debootstrap failed)"; failed=1; continue; }
     tar -C "$root" -xf "$tarball"
+    chmod 755 "$root"  # debootstrap's folder came from mktemp, which makes it 0700
     cp /etc/resolv.conf "$root/etc/resolv.conf"
-    git clone -q --no-hardlinks "$top" "$root/root/vantrel"
-    git -C "$root/root/vantrel" checkout -q "$commit"
+    home=/root as="" suffix=""
+    if [ -n "$user" ]; then
+        home=/home/$user as="runuser -u $user -- env HOME=$home" suffix=" (as a user with sudo)"
+    fi
+    git clone -q --no-hardlinks "$top" "$root$home/vantrel"
+    git -C "$root$home/vantrel" checkout -q "$commit"
+    rm -f "$logs/$release"-*.log
+    if [ -n "$user" ] && ! in_root "" "$logs/$release-setup.log" 600 \
+        "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+         --no-install-recommends sudo && useradd -M -d $home $user && chown -R $user: $home &&
+         echo '$user ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/$user"; then
+        echo "fresh-machine $release: the sudo user could not be set up"; failed=1; continue
+    fi
     for step in "./run.sh:$run_limit" "./test.sh:$test_limit"; do
         command=${step%%:*} limit=${step##*:}
         log="$logs/$release-${command#./}.log"
-        if ! unshare --mount --pid --fork --kill-child \
-            bash "$0" --inside "$root" "$release" "$command" "$log" "$limit"; then
+        if ! in_root "$command$suffix" "$log" "$limit" "cd $home/vantrel && $as $command"; then
             failed=1
             echo "---- last lines of $log"
             tail -n 40 "$log"
             break
         fi
     done
-    exe="$root/root/vantrel/build/win32/Vnt.exe"
+    exe="$root$home/vantrel/build/win32/Vnt.exe"
     [ ! -f "$exe" ] || echo "fresh-machine $release Vnt.exe: sha256 $(sha256sum <"$exe" | cut -c1-64)"
     rm -rf --one-file-system "$root"
 done

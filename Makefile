@@ -1,7 +1,7 @@
 # The targets behind ./run.sh and ./test.sh, for those who have make. Each command target first
 # installs the Debian packages it uses (scripts/install-deps.sh GROUP; idempotent, root or sudo).
 
-.PHONY: run test bench fuzz screenshots win32 native clean
+.PHONY: run test bench fuzz screenshots release win32 native clean
 SUB = $(MAKE) --no-print-directory
 
 # Vnt.exe's main job under Wine: the first run's Vnt.ini and the saved shortcut.
@@ -31,6 +31,18 @@ screenshots:
 	bash scripts/install-deps.sh screenshots
 	$(SUB) win32
 	python3 scripts/screenshot.py build/win32
+
+# The zip a community publishes: dist/Vantrel-VERSION/ and dist/Vantrel-VERSION.zip with Vnt.exe,
+# SHA256SUMS and, given INI=path, that Vnt.ini. SIGN_CERT=chain.pem SIGN_KEY=key.pem, or
+# SIGN_PKCS12=bundle.p12, sign Vnt.exe (a password from SIGN_PASSWORD_FILE or the environment
+# variable SIGN_PASSWORD); SIGN_TIMESTAMP_URL adds a time stamp; DIST=folder writes elsewhere.
+DIST ?= dist
+release:
+	bash scripts/install-deps.sh release
+	$(SUB) win32
+	python3 scripts/release.py --exe build/win32/Vnt.exe --dist "$(DIST)" --ini="$(INI)" \
+	  --sign-cert="$(SIGN_CERT)" --sign-key="$(SIGN_KEY)" --sign-pkcs12="$(SIGN_PKCS12)" \
+	  --password-file="$(SIGN_PASSWORD_FILE)" --timestamp-url="$(SIGN_TIMESTAMP_URL)"
 
 win32:
 	cmake --preset win32

@@ -282,6 +282,11 @@ def staging_folder(dist):
     """A fresh folder beside `dist`, on the same file system so that a rename moves it in."""
     if dist.exists() and not dist.is_dir():
         raise ReleaseError(f"DIST {dist} is not a folder")
+    for above in dist.parents:
+        if above.exists():
+            if not above.is_dir():
+                raise ReleaseError(f"cannot write beside DIST {dist}: {above} is not a folder")
+            break
     try:
         dist.parent.mkdir(parents=True, exist_ok=True)
         return Path(tempfile.mkdtemp(prefix=f".{dist.name}-", dir=dist.parent))

@@ -12,6 +12,7 @@ named by --password-file or from the environment variable SIGN_PASSWORD, never f
 line; it reaches openssl and osslsigncode through a file too. Everything is checked and made in
 a folder beside the output folder, then renamed into it: on any error the output folder is left
 as it was. The zip holds the same bytes for the same inputs: fixed order, time and modes.
+The environment variable OSSLSIGNCODE names another osslsigncode program to sign with.
 """
 import argparse
 import hashlib

@@ -468,6 +468,9 @@ class BadInput(WithCertificates):
             "SIGN_PASSWORD_FILE missing": (["--sign-pkcs12", c.pkcs12, "--password-file",
                                             self.temp / "none"], None, False, None,
                                            "SIGN_PASSWORD_FILE"),
+            "osslsigncode fails, with Vnt.exe half made": (
+                [*pem, "--ini", self.file("good.ini", SETTINGS)], {"OSSLSIGNCODE": "false"},
+                False, None, "osslsigncode could not sign Vnt.exe"),
             "DIST a file": (pem, None, False, "file", "is not a folder"),
             "DIST inside a file": (pem, None, False, "inside a file", "a-file is not a folder"),
             "DIST not writable": (pem, None, True, "read-only", "cannot write into DIST"),

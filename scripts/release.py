@@ -104,6 +104,8 @@ def check_settings(path):
         refuse("does not exist")
     if path.is_dir():
         refuse("is a folder, not a settings file")
+    if not path.is_file():
+        refuse("is not a file (a device or a pipe?)")
     try:
         with path.open("rb") as file:
             data = file.read(MAX_SETTINGS_BYTES + 1)

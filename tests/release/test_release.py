@@ -40,8 +40,9 @@ def sha256(data):
 
 
 def run(argv, **kwargs):
+    """Runs a program to its end (a hung one fails the case), with its output as text."""
     return subprocess.run([str(a) for a in argv], stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, **kwargs)
+                          text=True, timeout=600, **kwargs)
 
 
 def openssl(*args):
@@ -396,6 +397,9 @@ class BadInput(WithCertificates):
         unreadable_cert.chmod(0)
         unreadable_key = self.file("unreadable-key.pem", c.key.read_bytes())
         unreadable_key.chmod(0)
+        fifo = self.temp / "pipe.ini"
+        if not fifo.exists():
+            os.mkfifo(fifo)
         text = "shortcut_exe=a.exe\r\n"
         numbers = itertools.count()
         ini = lambda data: ["--ini", self.file(f"bad-{next(numbers)}.ini", data)]  # noqa: E731
@@ -407,6 +411,7 @@ class BadInput(WithCertificates):
         return {
             "INI missing": (["--ini", self.temp / "no.ini"], None, False, None, "does not exist"),
             "INI a folder": (["--ini", self.temp / "certs"], None, False, None, "is a folder"),
+            "INI a pipe": (["--ini", fifo], None, False, None, "is not a file"),
             "INI empty": (ini(b""), None, False, None, "is empty"),
             "INI unreadable": (["--ini", unreadable], None, True, None,
                                "cannot be read: Permission denied"),

@@ -6,6 +6,7 @@
 #   bash scripts/install-deps.sh bench        # make bench
 #   bash scripts/install-deps.sh fuzz         # make fuzz
 #   bash scripts/install-deps.sh screenshots  # make screenshots
+#   bash scripts/install-deps.sh fresh        # scripts/check_fresh_machine.sh
 #   bash scripts/install-deps.sh release      # make release
 #
 # Idempotent and without prompts (nothing is read from standard input); uses sudo only when
@@ -28,12 +29,14 @@ add() {
         bench) add run; packages+=(nsis time util-linux) ;;
         fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;
         screenshots) add run; packages+=(xvfb imagemagick) ;;
+        # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
+        fresh) packages+=(debootstrap) ;;
         # What builds Vnt.exe (Python draws the icon and writes the zip), osslsigncode to sign
         # it and openssl to check the certificate and key first.
         release) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
                             python3 osslsigncode openssl) ;;
         *) echo "install-deps.sh: unknown group '$1'" \
-                "(run, test, bench, fuzz, screenshots, release)" >&2
+                "(run, test, bench, fuzz, screenshots, fresh, release)" >&2
            exit 2 ;;
     esac
 }

@@ -53,12 +53,16 @@ def openssl(*args):
 
 def release(*args, env=None, as_nobody=False):
     """Runs the script that make release calls; as_nobody: as a user without root's rights."""
-    prefix = NOBODY if as_nobody and os.geteuid() == 0 else []
-    python = SYSTEM_PYTHON if prefix else sys.executable
     environment = dict(os.environ, **(env or {}))
-    if prefix:
+    if not (as_nobody and os.geteuid() == 0):
+        return run([sys.executable, SCRIPT, *args], env=environment)
+    # The source tree may lie where nobody cannot read it (under /root): a copy of what the
+    # script reads, in a folder nobody reads.
+    with tempfile.TemporaryDirectory(prefix="vnt-release-script-") as copy:
+        Path(copy).chmod(0o755)
+        script, rc = shutil.copy(SCRIPT, copy), shutil.copy(ROOT / "resources" / "Vnt.rc", copy)
         environment["PATH"] = "/usr/bin:/bin"
-    return run([*prefix, python, SCRIPT, *args], env=environment)
+        return run([*NOBODY, SYSTEM_PYTHON, script, "--rc", rc, *args], env=environment)
 
 
 def exe_version(exe):

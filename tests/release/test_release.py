@@ -266,6 +266,13 @@ class Certificates:
         self.pkcs12 = folder / "bundle.p12"
         openssl("pkcs12", "-export", "-inkey", self.key, "-in", self.cert,
                 "-passout", f"file:{self.password_file}", "-out", self.pkcs12)
+        # Made as older tools make them: RC2 and 3DES, which OpenSSL 3 keeps as legacy.
+        self.legacy_pkcs12 = folder / "legacy.p12"
+        openssl("pkcs12", "-export", "-legacy", "-inkey", self.key, "-in", self.cert,
+                "-passout", f"file:{self.password_file}", "-out", self.legacy_pkcs12)
+        self.open_pkcs12 = folder / "no-password.p12"
+        openssl("pkcs12", "-export", "-inkey", self.key, "-in", self.cert, "-passout", "pass:",
+                "-out", self.open_pkcs12)
         self.encrypted_key = folder / "encrypted-key.pem"
         openssl("pkey", "-in", self.key, "-aes256", "-passout", f"file:{self.password_file}",
                 "-out", self.encrypted_key)
@@ -360,6 +367,10 @@ class Signing(WithCertificates):
         cases = {
             "PKCS#12, password from a file": (
                 ["--sign-pkcs12", certs.pkcs12, "--password-file", certs.password_file], None),
+            "PKCS#12 of the legacy kind": (
+                ["--sign-pkcs12", certs.legacy_pkcs12, "--password-file", certs.password_file],
+                None),
+            "PKCS#12 without a password": (["--sign-pkcs12", certs.open_pkcs12], None),
             "encrypted key, password from the environment": (
                 ["--sign-cert", certs.cert, "--sign-key", certs.encrypted_key],
                 {"SIGN_PASSWORD": PASSWORD}),

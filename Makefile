@@ -37,12 +37,15 @@ screenshots:
 # SIGN_PKCS12=bundle.p12, sign Vnt.exe (a password from SIGN_PASSWORD_FILE or the environment
 # variable SIGN_PASSWORD); SIGN_TIMESTAMP_URL adds a time stamp; DIST=folder writes elsewhere.
 DIST ?= dist
+option = $(if $($(1)),$(2) "$($(1))")
+release_options = $(call option,INI,--ini) $(call option,SIGN_CERT,--sign-cert) \
+  $(call option,SIGN_KEY,--sign-key) $(call option,SIGN_PKCS12,--sign-pkcs12) \
+  $(call option,SIGN_PASSWORD_FILE,--password-file) \
+  $(call option,SIGN_TIMESTAMP_URL,--timestamp-url)
 release:
 	bash scripts/install-deps.sh release
 	$(SUB) win32
-	python3 scripts/release.py --exe build/win32/Vnt.exe --dist "$(DIST)" --ini="$(INI)" \
-	  --sign-cert="$(SIGN_CERT)" --sign-key="$(SIGN_KEY)" --sign-pkcs12="$(SIGN_PKCS12)" \
-	  --password-file="$(SIGN_PASSWORD_FILE)" --timestamp-url="$(SIGN_TIMESTAMP_URL)"
+	python3 scripts/release.py --exe build/win32/Vnt.exe --dist "$(DIST)" $(strip $(release_options))
 
 win32:
 	cmake --preset win32

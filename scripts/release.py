@@ -349,9 +349,7 @@ def parse_args(argv):
     parser.add_argument("--sign-pkcs12", type=Path)
     parser.add_argument("--password-file", type=Path)
     parser.add_argument("--timestamp-url")
-    # make passes an empty text for a variable that is not set.
-    args = parser.parse_args([a for a in argv if not re.fullmatch(r"--[a-z0-9-]+=", a)])
-    return args
+    return parser.parse_args(argv)
 
 
 def main(argv):

@@ -491,6 +491,9 @@ class BadInput(WithCertificates):
             "osslsigncode fails, with Vnt.exe half made": (
                 [*pem, "--ini", self.file("good.ini", SETTINGS)], {"OSSLSIGNCODE": "false"},
                 False, None, "osslsigncode could not sign Vnt.exe"),
+            "SIGN_TIMESTAMP_URL that does not answer": (
+                [*pem, "--timestamp-url", "http://127.0.0.1:9/"], None, False, None,
+                "osslsigncode could not sign Vnt.exe"),
             "DIST a file": (pem, None, False, "file", "is not a folder"),
             "DIST inside a file": (pem, None, False, "inside a file", "a-file is not a folder"),
             "DIST not writable": (pem, None, True, "read-only", "cannot write into DIST"),

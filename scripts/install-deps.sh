@@ -7,6 +7,7 @@
 #   bash scripts/install-deps.sh fuzz         # make fuzz
 #   bash scripts/install-deps.sh screenshots  # make screenshots
 #   bash scripts/install-deps.sh fresh        # scripts/check_fresh_machine.sh
+#   bash scripts/install-deps.sh release      # make release
 #
 # Idempotent and without prompts (nothing is read from standard input); uses sudo only when
 # not root. Only what is missing is installed, and apt's lists are fetched only then.
@@ -21,14 +22,21 @@ add() {
                         wine wine32:i386 fonts-wine python3 liblnk-utils) ;;
         # The native unit tests (g++, GoogleTest); wine64 for 64-bit prefixes (WINEARCH=win64);
         # wrestool (icoutils) reads the manifest out of Vnt.exe.
-        test) add run; packages+=(g++ libgtest-dev wine64 icoutils) ;;
+        # The release's tests sign with osslsigncode, make a throw-away certificate with
+        # openssl and read the zip back with unzip.
+        test) add run; packages+=(g++ libgtest-dev wine64 icoutils osslsigncode openssl unzip) ;;
         # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
         bench) add run; packages+=(nsis time util-linux) ;;
         fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;
         screenshots) add run; packages+=(xvfb imagemagick) ;;
         # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
         fresh) packages+=(debootstrap) ;;
-        *) echo "install-deps.sh: unknown group '$1' (run, test, bench, fuzz, screenshots, fresh)" >&2
+        # What builds Vnt.exe (Python draws the icon and writes the zip), osslsigncode to sign
+        # it and openssl to check the certificate and key first.
+        release) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
+                            python3 osslsigncode openssl) ;;
+        *) echo "install-deps.sh: unknown group '$1'" \
+                "(run, test, bench, fuzz, screenshots, fresh, release)" >&2
            exit 2 ;;
     esac
 }

@@ -16,14 +16,15 @@ set -euo pipefail
 packages=()
 add() {
     case $1 in
-        # make, the cross compiler, CMake and Ninja for Vnt.exe; Wine (32-bit) and its fonts
-        # to run it; Python for the icon and the demo; lnkinfo to read the shortcut back.
-        run) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-                        wine wine32:i386 fonts-wine python3 liblnk-utils) ;;
+        # make, the cross compiler, CMake and Ninja for Vnt.exe; Python draws its icon.
+        build) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
+                          python3) ;;
+        # Wine (32-bit) and its fonts to run Vnt.exe; Python runs the demo; lnkinfo reads the
+        # shortcut back.
+        run) add build; packages+=(wine wine32:i386 fonts-wine liblnk-utils) ;;
         # The native unit tests (g++, GoogleTest); wine64 for 64-bit prefixes (WINEARCH=win64);
-        # wrestool (icoutils) reads the manifest out of Vnt.exe.
-        # The release's tests sign with osslsigncode, make a throw-away certificate with
-        # openssl and read the zip back with unzip.
+        # wrestool (icoutils) reads the manifest out of Vnt.exe; the release's tests sign with
+        # osslsigncode, make a throw-away certificate with openssl and read the zip with unzip.
         test) add run; packages+=(g++ libgtest-dev wine64 icoutils osslsigncode openssl unzip) ;;
         # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
         bench) add run; packages+=(nsis time util-linux) ;;
@@ -31,12 +32,10 @@ add() {
         screenshots) add run; packages+=(xvfb imagemagick) ;;
         # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
         fresh) packages+=(debootstrap) ;;
-        # What builds Vnt.exe (Python draws the icon and writes the zip), osslsigncode to sign
-        # it and openssl to check the certificate and key first.
-        release) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-                            python3 osslsigncode openssl) ;;
+        # osslsigncode signs Vnt.exe; openssl checks the certificate and key first.
+        release) add build; packages+=(osslsigncode openssl) ;;
         *) echo "install-deps.sh: unknown group '$1'" \
-                "(run, test, bench, fuzz, screenshots, fresh, release)" >&2
+                "(build, run, test, bench, fuzz, screenshots, fresh, release)" >&2
            exit 2 ;;
     esac
 }

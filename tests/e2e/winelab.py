@@ -4,6 +4,7 @@ Nothing here touches the real home folder or the user's own Wine prefix: HOME po
 build tree, and the prefix's Desktop is a real folder inside the prefix, not a link to HOME.
 """
 import contextlib
+import functools
 import os
 import re
 import resource
@@ -355,6 +356,19 @@ def memory_limit(limit_bytes):
     return apply
 
 
+@functools.lru_cache(maxsize=None)
+def lnkinfo_escapes():
+    """lnkinfo 20181227 (Debian 12) prints every field as it is; later versions (20240423 in
+    Debian 13) print all but the description escaped: "\\" as "\\\\", control characters as \\xNN."""
+    banner = subprocess.run(["lnkinfo", "-V"], capture_output=True).stdout.decode("ascii", "replace")
+    return int(re.search(r"\b(\d{8})\b", banner).group(1)) > 20181227
+
+
+def unescape_lnkinfo(text):
+    return re.sub(r"\\(\\|x[0-9A-Fa-f]{2})",
+                  lambda m: "\\" if m.group(1) == "\\" else chr(int(m.group(1)[1:], 16)), text)
+
+
 def read_shortcut(path):
     """The fields of a saved shortcut as lnkinfo, an independent parser, reads them."""
     info = subprocess.run(["lnkinfo", str(path)], check=True, capture_output=True).stdout
@@ -363,5 +377,7 @@ def read_shortcut(path):
     for line in section.splitlines():
         key, sep, value = line.strip().partition(":")
         if sep and line.startswith("\t") and not line.startswith("\t\t"):
-            fields[key.strip()] = value[1:] if value.startswith(" ") else value
+            key, value = key.strip(), value[1:] if value.startswith(" ") else value
+            escaped = lnkinfo_escapes() and key != "Description"
+            fields[key] = unescape_lnkinfo(value) if escaped else value
     return fields

@@ -153,6 +153,30 @@ class TheRegistryAndTheBox(EncodingCase):
         return "ОК" if code_page == "1251" else "OK"
 
 
+class DoubleByteCodePage(EncodingCase):
+    """Code page 932 (Japanese): an ANSI file of double-byte characters, some with trail bytes
+    that are ASCII signs (the second byte of "ソ" is "\\"), is converted in pieces, which must
+    not cut a character in two."""
+
+    JAPANESE = {"LC_ALL": "ja_JP.UTF-8"}  # no file name here needs the locale itself
+
+    def test_a_large_ansi_file_in_code_page_932(self):
+        description = "ソフトの説明 ゲーム表示"
+        # 8 KB without a byte below 0x40, where no piece may end, across the end of the
+        # first 64 KB, with an odd count of bytes before that end.
+        arguments = "ソ表" * 2000
+        text = settings_text(shortcut_description=description, shortcut_parameters=arguments)
+        data = text.encode("cp932")
+        start = data.index(arguments.encode("cp932"))
+        pad = b"|| " + b"-" * (65536 - 3001 - start - 5) + b"\r\n"
+        filler = "".join(f"filler_{i}=ソフト表示{i}\r\n" for i in range(20000)).encode("cp932")
+        self.assertEqual((pad + data).index(arguments.encode("cp932")), 65536 - 3001)
+        self.run_to_end(self.new_folder("encodings", pad + data + filler), extra_env=self.JAPANESE)
+        link = self.saved()
+        self.assertEqual(link["Description"], description)
+        self.assertEqual(link["Command line arguments"], arguments)
+
+
 class BadInput(EncodingCase):
     """Each fault of the encoding has one outcome, described in the README."""
 

@@ -59,13 +59,21 @@ class Hostile(ShortcutCase):
         self.run_unchanged_outside(folder)
         self.assertTrue((self.wine.desktop() / LINK).is_file())
 
-    def test_registry_strings(self):
-        # 64 KB: the shell keeps what it can of such a target; the run saves the shortcut.
-        self.wine.reg_import(GAME_KEY_LONG, "MAIN", utf16z("C:\\" + "x" * 32764), REG_SZ)
-        self.run_unchanged_outside(self.new_folder("regstr", DEFAULT_BYTES))
-        self.assertIn(b"x" * 200, (self.wine.desktop() / LINK).read_bytes())
+    def test_an_install_folder_longer_than_the_shell_takes(self):
+        # The shell takes no target this long, and would save a shortcut that starts nothing:
+        # the run stops instead, and deletes nothing.
+        desktop = self.wine.windows_path(self.wine.desktop())
+        for length in (300, 16000, 32764):
+            with self.subTest(length=length):
+                self.wine.reg_import(GAME_KEY_LONG, "MAIN", utf16z("C:\\" + "x" * (length - 3)),
+                                     REG_SZ)
+                folder = self.new_folder("regstr", settings(end_del="1"))
+                box, _ = self.run_failing(folder)
+                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
+                self.assertNoShortcut()
+                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
-        self.setUp()
+    def test_a_string_without_terminator(self):
         self.wine.reg_import(GAME_KEY_LONG, "MAIN", "C:\\NoNul".encode("utf-16-le").hex(), REG_SZ)
         self.run_to_end(self.new_folder("regstr", DEFAULT_BYTES))
         self.assertEqual(self.saved()["Working directory"], "C:\\NoNul\\")

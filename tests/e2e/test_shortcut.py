@@ -135,8 +135,9 @@ class Registry(ShortcutCase):
         self.assertErrorBox(box, "Type de données incorrect pour 'MAIN'")
         self.assertNoShortcut()
 
-    def test_a_long_value_without_terminator_is_read_whole(self):
-        long_dir = "D:\\" + "\\".join(["x" * 50] * 10)  # over MAX_PATH
+    def test_a_long_value_is_read_whole(self):
+        # As long as a target the shell takes can be.
+        long_dir = "D:\\" + "\\".join(["x" * 50] * 4)
         self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", long_dir)
         folder = self.new_folder(settings=DEFAULT_BYTES)
         self.run_to_end(folder)

@@ -181,6 +181,17 @@ class Wine:
             process.output.seek(0)
             return probe_facts(process.output.read(), process.returncode)
 
+    def top_windows(self, pid):
+        """The top-level windows of process `pid`, as the taskbar reads them: dicts of hwnd,
+        class, title, visible, owner (0: unowned), exstyle, size (width, height)."""
+        windows = []
+        for line in self.probe("toplevel", pid).get("top", []):
+            hwnd, cls, title, visible, owner, exstyle, size = line.split("|")
+            windows.append(dict(hwnd=int(hwnd, 16), cls=cls, title=title, visible=visible == "1",
+                                owner=int(owner, 16), exstyle=int(exstyle, 16),
+                                size=tuple(map(int, size.split(",")))))
+        return windows
+
     # --- the registry --------------------------------------------------------------------
 
     def reg_add(self, key, name, kind, data, view=None):
@@ -335,6 +346,16 @@ class WineTestCase(unittest.TestCase):
         self.assertEqual(box["text"], [text])
         self.assertEqual(box["button"], [button])
         self.assertEqual(box["icon"], ["1"])
+
+
+WS_EX_TOOLWINDOW, WS_EX_APPWINDOW = 0x80, 0x40000
+
+
+def has_taskbar_button(window):
+    """The taskbar's rule: a visible window that is unowned and not a tool window, or that asks
+    for a button (WS_EX_APPWINDOW)."""
+    return window["visible"] and ((window["owner"] == 0 and not window["exstyle"] & WS_EX_TOOLWINDOW)
+                                  or bool(window["exstyle"] & WS_EX_APPWINDOW))
 
 
 def file_size_limit(limit_bytes):

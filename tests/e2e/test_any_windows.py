@@ -26,8 +26,7 @@ class FoldersOutsideTheCodePage(ShortcutCase):
         self.wait_gone(folder / "Vnt.exe")
 
     def test_the_box_names_the_folder_as_it_is(self):
-        folder = self.new_folder(CYRILLIC_AND_CHINESE)
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder(CYRILLIC_AND_CHINESE)
         box, _ = self.run_failing(folder)
         path = self.wine.windows_path(folder / "Vnt.ini")
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
@@ -59,8 +58,10 @@ class FoldersOutsideTheCodePage(ShortcutCase):
 
 
 class LongPaths(ShortcutCase):
+    LONG_NAME = "/".join(["long " + "x" * 60] * 5)
+
     def long_folder(self):
-        folder = self.new_folder("/".join(["long " + "x" * 60] * 5))
+        folder = self.new_folder(self.LONG_NAME)
         self.assertGreater(len(self.exe_path(folder)), 300)
         return folder
 
@@ -79,8 +80,7 @@ class LongPaths(ShortcutCase):
         self.assertFalse((folder / "Vnt.ini").exists())
 
     def test_the_box_names_the_whole_path(self):
-        folder = self.long_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder(self.LONG_NAME)
         box, _ = self.run_failing(folder, exe=folder / "Vnt.exe")
         path = self.wine.windows_path(folder / "Vnt.ini")
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
@@ -92,14 +92,13 @@ class AnotherCodePage(ShortcutCase):
     RUSSIAN = {"LC_ALL": "ru_RU.UTF-8"}
 
     def test_french_messages_under_windows_1251(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, _ = self.run_failing(folder, extra_env=self.RUSSIAN)
         path = self.wine.windows_path(folder / "Vnt.ini")
         # The button speaks the user's language.
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.", button="ОК")
 
-        self.setUp()
+        self.fresh()
         text = settings(shortcut_icon="g.ico", shortcut_icon_index="{index}").decode("ascii")
         folder = self.new_folder(settings=text.replace("{index}", "абв").encode("cp1251"))
         box, _ = self.run_failing(folder, extra_env=self.RUSSIAN)
@@ -123,8 +122,8 @@ class RegistryViews(ShortcutCase):
         cls.wine = Wine(build_dir(), name="wineprefix64", arch="win64")
         cls.wine.start()
 
-    def setUp(self):
-        WineTestCase.setUp(self)
+    def fresh(self):
+        WineTestCase.fresh(self)
         self.set_views(None, None)
 
     def test_the_64_bit_view_when_the_32_bit_view_has_no_value(self):
@@ -139,8 +138,7 @@ class RegistryViews(ShortcutCase):
             ("neither", None, None, "\\"),
         ]
         for what, value32, value64, working_dir in cases:
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 self.set_views(value32, value64)
                 self.run_to_end(self.new_folder("views", DEFAULT_BYTES))
                 self.assertEqual(self.saved()["Working directory"], working_dir)

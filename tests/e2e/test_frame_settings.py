@@ -90,8 +90,7 @@ class LaterRun(WineTestCase):
 
 class Failures(WineTestCase):
     def test_a_directory_named_like_the_settings_file(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, _ = self.run_failing(folder)
         path = self.wine.windows_path(folder / "Vnt.ini")
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
@@ -128,14 +127,12 @@ class Failures(WineTestCase):
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
     def test_closing_the_window_ends_the_program_too(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, _ = self.run_failing(folder, close_with="close")
         self.assertEqual(box["caption"], ["Vantrel"])
 
     def test_the_message_box_belongs_to_the_program(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, window = self.run_failing(folder)
         self.assertEqual(box["pid"], window["pid"])
         self.assertEqual(box["owner_title"], ["Vantrel"])
@@ -143,8 +140,7 @@ class Failures(WineTestCase):
 
 class Window(WineTestCase):
     def failing_folder(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         return folder
 
     def test_layout_font_and_border(self):

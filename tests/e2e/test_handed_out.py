@@ -10,11 +10,13 @@ from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 
 class ShortcutNames(ShortcutCase):
     def test_names_windows_cannot_use(self):
+        # Devices, characters no file name may hold, and names with a path: nothing is saved
+        # anywhere, nothing deleted.
         before = sorted(self.wine.prefix.glob("drive_c/**/*.lnk"))
         for name in ("aux", "COM1", "NUL", "CON", "lpt1", "con.txt", "Con .lnk", "a*b", "a?b",
-                     "a<b", 'a"b', "a|b", "a\tb"):
-            with self.subTest(name=name):
-                self.setUp()
+                     "a<b", 'a"b', "a|b", "a\tb", "..\\Start Menu\\Programs\\Startup\\x", "a/b",
+                     "C:x"):
+            with self.case(name=name):
                 folder = self.new_folder("names", settings(shortcut_name=name, end_del="1"))
                 box, _ = self.run_failing(folder)
                 self.assertErrorBox(box, f"Nom de raccourci incorrect '{name}'")
@@ -23,8 +25,7 @@ class ShortcutNames(ShortcutCase):
 
     def test_names_close_to_a_device_are_files(self):
         for name in ("console", "COM10", "nul_x", "lpt", "Café.con"):
-            with self.subTest(name=name):
-                self.setUp()
+            with self.case(name=name):
                 self.run_to_end(self.new_folder("names", settings(shortcut_name=name)))
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])
 

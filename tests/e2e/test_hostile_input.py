@@ -47,8 +47,7 @@ class Hostile(ShortcutCase):
             "any byte": bytes(generator.randrange(0, 256) for _ in range(1 << 20)),
         }
         for what, garbage in cases.items():
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 folder = self.new_folder("garbage", garbage)
                 self.run_unchanged_outside(folder)
                 # Whatever the garbage held, at most one shortcut, and only on the desktop.
@@ -82,8 +81,7 @@ class Hostile(ShortcutCase):
         cases = [("REG_MULTI_SZ", "7", utf16z("C:\\A") + "0000"), ("REG_BINARY", "3", "c0ffee"),
                  ("REG_QWORD", "b", "0100000000000000")]
         for kind, number, data in cases:
-            with self.subTest(kind):
-                self.setUp()
+            with self.case(kind):
                 self.wine.reg_import(GAME_KEY_LONG, "MAIN", data, number)
                 folder = self.new_folder("regtype", settings(end_del="1"))
                 box, _ = self.run_failing(folder)
@@ -99,7 +97,7 @@ class Hostile(ShortcutCase):
         self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{name}.lnk.")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
-        self.setUp()
+        self.fresh()
         folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000,
                                                        shortcut_exe="e" * 5000))
         self.run_unchanged_outside(folder)
@@ -117,8 +115,7 @@ class NotepadEncodings(ShortcutCase):
             "UTF-16": b"\xff\xfe" + text.encode("utf-16-le"),
         }
         for what, data in encodings.items():
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 folder = self.new_folder("notepad", data)
                 self.run_to_end(folder)
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])

@@ -56,7 +56,9 @@ class Wine:
         self.tools = [self.build_dir / "tests" / "e2e" / "probe" / "probe.exe",
                       self.build_dir / "tests" / "e2e" / "probe" / "probefont.dll",
                       self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
-                      self.build_dir / "tests" / "e2e" / "holder.exe"]
+                      self.build_dir / "tests" / "e2e" / "holder.exe",
+                      self.build_dir / "tests" / "e2e" / "marker.exe",
+                      self.build_dir / "tests" / "e2e" / "bareobject.dll"]
         self.server = None
 
     # --- the prefix and its server -------------------------------------------------------
@@ -79,13 +81,28 @@ class Wine:
         self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        self._wait_for_server()
         self.desktop().mkdir(parents=True, exist_ok=True)
         tools = self.prefix / "drive_c" / "vnt-tools"
         tools.mkdir(exist_ok=True)
         for tool in self.tools:
             if tool.exists():
                 shutil.copy(tool, tools / tool.name)
+
+    def _wait_for_server(self):
+        """Until the server listens on its socket, so that the next program finds it instead of
+        starting a server of its own."""
+        info = self.prefix.stat()
+        # Under /tmp/.wine-UID, or, in Debian's Wine, a folder of a random name.
+        name = f"server-{info.st_dev:x}-{info.st_ino:x}/socket"
+        deadline = time.monotonic() + 60
+        while not (list(Path("/tmp").glob(".wine-*/" + name)) or
+                   list(Path("/tmp").glob("wine-*/" + name))):
+            if self.server.poll() is not None:
+                return  # a server was running already: programs use that one
+            if time.monotonic() > deadline:
+                raise RuntimeError("the Wine server did not start")
+            time.sleep(0.02)
 
     def tool(self, name):
         return "C:\\vnt-tools\\" + name
@@ -107,6 +124,16 @@ class Wine:
 
     def desktop(self):
         return self.user_dir() / "Desktop"
+
+    def restore_desktop(self):
+        """An empty Desktop folder, also after a test that moved it away and failed."""
+        desktop = self.desktop()
+        away = desktop.with_name("Desktop-away")
+        shutil.rmtree(desktop, ignore_errors=True)
+        if away.exists():
+            away.rename(desktop)
+            shutil.rmtree(desktop, ignore_errors=True)
+        desktop.mkdir(parents=True)
 
     def _install_fonts(self):
         """Wine's own faces (MS Sans Serif among them) into C:\\windows\\Fonts: Debian's Wine 8
@@ -255,8 +282,18 @@ class WineTestCase(unittest.TestCase):
         cls.wine.stop()
 
     def setUp(self):
-        shutil.rmtree(self.wine.desktop(), ignore_errors=True)
-        self.wine.desktop().mkdir(parents=True)
+        self.fresh()
+
+    def fresh(self):
+        """The shared prefix as each case starts from: an empty desktop."""
+        self.wine.restore_desktop()
+
+    @contextlib.contextmanager
+    def case(self, *args, **params):
+        """One case of a table: a sub-test that starts from a fresh prefix (`fresh`)."""
+        with self.subTest(*args, **params):
+            self.fresh()
+            yield
 
     # folders and files
 
@@ -268,6 +305,12 @@ class WineTestCase(unittest.TestCase):
         shutil.copy(self.wine.exe, folder / "Vnt.exe")
         if settings is not None:
             (folder / "Vnt.ini").write_bytes(settings)
+        return folder
+
+    def failing_folder(self, name=None):
+        """A fresh folder whose settings file can't be written: a folder is in its place."""
+        folder = self.new_folder(name)
+        (folder / "Vnt.ini").mkdir()
         return folder
 
     def exe_path(self, folder):
@@ -287,24 +330,34 @@ class WineTestCase(unittest.TestCase):
             self.fail("Vnt.exe did not end by itself (a window waits?)")
         self.assertEqual(code, 0)
 
-    def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None, exe=None):
+    def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None, exe=None,
+                    hooked=None):
         """Runs Vnt.exe into a failure; returns the error box's and the window's facts after
-        pressing OK in the box, then ends the program with its button (or by closing it)."""
-        process = self.wine.start_program(exe or self.exe_path(folder), extra_env=extra_env,
-                                          preexec=preexec)
+        pressing OK in the box, then ends the program with its button (or by closing it).
+        hooked: a probe command and its first argument (such as ("vanish", KEY)) that starts
+        the program with its hook in place."""
+        exe = exe or self.exe_path(folder)
+        if hooked:
+            process = self.wine.start_probe(*hooked, RUN_TIMEOUT * 1000, exe)
+        else:
+            process = self.wine.start_program(exe, extra_env=extra_env, preexec=preexec)
         try:
             box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
             self.assertEqual(box["exit"], ["0"], "no error box appeared")
             window = self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)
             self.assertEqual(window["exit"], ["0"], "the window did not stay")
-            # The window waits for the user: it is still there a moment later.
-            time.sleep(0.5)
+            # The window waits for the user: the program still runs after the probe read the
+            # window's fonts inside it, well after the box closed.
+            self.assertNotIn("font_error", window)
             self.assertIsNone(process.poll(), "the program ended without waiting for OK")
             if close_with == "ok":
                 self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"], ["0"])
             else:
                 self.assertEqual(self.wine.probe("close", WINDOW_CLASS, CAPTION, 10000)["exit"], ["0"])
-            self.assertEqual(process.wait(timeout=RUN_TIMEOUT), 0)
+            if hooked:
+                self.assertEqual(self.wine.finish_probe(process, RUN_TIMEOUT)["exit_code"], ["0"])
+            else:
+                self.assertEqual(process.wait(timeout=RUN_TIMEOUT), 0)
         finally:
             self.kill_vnt(process)
         return box, window
@@ -336,6 +389,8 @@ class WineTestCase(unittest.TestCase):
         self.assertEqual([p.name for p in paths if p.exists()], [])
 
     def kill_vnt(self, process):
+        if getattr(process, "output", None):
+            process.output.close()
         if process.poll() is None:
             process.kill()
             process.wait()

@@ -9,6 +9,7 @@
  *   probe.exe shows CLASS TIMEOUT_MS EXE_PATH [ARGS...]
  *   probe.exe refuse CLASS TIMEOUT_MS EXE_PATH [ARGS...]
  *   probe.exe appear FILE TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]
  *   probe.exe toplevel PID
  *
  * shows runs the program, waits until it ends and reports how many times it
@@ -16,7 +17,9 @@
  * probeshow.c), then the program's exit_code=N.  refuse runs it the same way
  * while the creation of every window of CLASS fails; appear while a copy of
  * FILE appears at the first settings path it finds missing, just after it
- * looked (see probeshow.c); both report exit_code=N.
+ * looked; vanish while the value it reads first vanishes from KEY (below
+ * HKEY_LOCAL_MACHINE) just before it reads the data (see probeshow.c); each
+ * reports exit_code=N.
  *
  * toplevel lists the top-level windows of process PID, as the taskbar reads
  * them: top=HWND|CLASS|TITLE|VISIBLE|OWNER_HWND|EXSTYLE|WIDTH,HEIGHT (HWND and
@@ -483,7 +486,7 @@ static uintptr_t export_of(HMODULE module, const char* name) {
 }
 
 typedef void (*WatchFn)(const char*);
-typedef void (*ArmFn)(const WCHAR*);
+typedef void (*ArmFn)(int, const WCHAR*);
 typedef LONG (*CountFn)(void);
 
 /* Runs the program with `hook` (an export of probeshow.dll) set on its main thread as a hook
@@ -544,14 +547,15 @@ static int cmd_refuse(const char* cls, DWORD timeout, int argc, char** argv) {
     return run_hooked(module, WH_CBT, "probeshow_cbt", timeout, argc, argv) ? 1 : 0;
 }
 
-static int cmd_appear(const char* file, DWORD timeout, int argc, char** argv) {
+/* what: 1 a file appears, 2 a registry value vanishes (probeshow.c's ARM_ values). */
+static int cmd_arm(int what, const char* arg, DWORD timeout, int argc, char** argv) {
     HMODULE module = load_probeshow();
     ArmFn arm = (ArmFn)export_of(module, "probeshow_arm");
     WCHAR wide[MAX_PATH];
 
     if (!arm) return fail("probeshow.dll not loadable");
-    if (!MultiByteToWideChar(CP_ACP, 0, file, -1, wide, MAX_PATH)) return fail("FILE too long");
-    arm(wide);
+    if (!MultiByteToWideChar(CP_ACP, 0, arg, -1, wide, MAX_PATH)) return fail("too long");
+    arm(what, wide);
     /* Any hook loads the DLL into the program, whose DllMain then arms it there. */
     return run_hooked(module, WH_CALLWNDPROC, "probeshow_hook", timeout, argc, argv) ? 1 : 0;
 }
@@ -601,6 +605,7 @@ static int usage(void) {
         "       probe.exe start SHOWSTATE EXE_PATH [ARGS...]\n"
         "       probe.exe shows|refuse CLASS TIMEOUT_MS EXE_PATH [ARGS...]\n"
         "       probe.exe appear FILE TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]\n"
         "       probe.exe toplevel PID\n",
         stderr);
     return 2;
@@ -628,7 +633,9 @@ static int run(int argc, char** argv) {
     if (!strcmp(cmd, "refuse") && argc >= 5 && parse_ms(argv[3], &n))
         return cmd_refuse(argv[2], n, argc - 4, argv + 4);
     if (!strcmp(cmd, "appear") && argc >= 5 && parse_ms(argv[3], &n))
-        return cmd_appear(argv[2], n, argc - 4, argv + 4);
+        return cmd_arm(1, argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "vanish") && argc >= 5 && parse_ms(argv[3], &n))
+        return cmd_arm(2, argv[2], n, argc - 4, argv + 4);
     if (!strcmp(cmd, "toplevel") && argc == 3 && parse_ms(argv[2], &n)) return cmd_toplevel(n);
     return usage();
 }

@@ -12,8 +12,11 @@
  * Armed with a file, the DLL loaded into the program makes a file appear
  * just after the program's first look (GetFileAttributesW, through its
  * import table) at a name ending in ".ini" that is not there: a copy of the
- * armed file.  So the moment between a program's check and its write, which
- * an unzip or a sync client can hit by chance, is hit every time. */
+ * armed file.  Armed with a registry key (below HKEY_LOCAL_MACHINE), it
+ * deletes the value the program reads just before the program's first read
+ * of its data (RegQueryValueExW with a buffer).  So the moment between a
+ * program's check and its use, which an unzip, a sync client or an
+ * uninstaller can hit by chance, is hit every time. */
 #include <string.h>
 #include <windows.h>
 
@@ -23,11 +26,14 @@ typedef struct {
     char cls[CLASS_MAX];
     LONG shows;
     char refused[CLASS_MAX];
-    WCHAR appearing[MAX_PATH]; /* "" when not armed */
-    DWORD armer;               /* the probe's process, which loads the DLL unarmed */
+    int armed;           /* 0, or what the DLL does in the program: ARM_APPEAR, ARM_VANISH */
+    WCHAR arg[MAX_PATH]; /* the file that appears, the key whose value vanishes */
+    DWORD armer;         /* the probe's process, which loads the DLL unarmed */
 } Watch;
 
-static Watch watch __attribute__((section(".shared"), shared)) = {"", 0, "", L"", 0};
+enum { ARM_APPEAR = 1, ARM_VANISH = 2 };
+
+static Watch watch __attribute__((section(".shared"), shared)) = {"", 0, "", 0, L"", 0};
 
 __declspec(dllexport) void probeshow_watch(const char* cls) {
     lstrcpynA(watch.cls, cls, sizeof watch.cls);
@@ -38,8 +44,9 @@ __declspec(dllexport) void probeshow_refuse(const char* cls) {
     lstrcpynA(watch.refused, cls, sizeof watch.refused);
 }
 
-__declspec(dllexport) void probeshow_arm(const WCHAR* appearing) {
-    lstrcpynW(watch.appearing, appearing, MAX_PATH);
+__declspec(dllexport) void probeshow_arm(int what, const WCHAR* arg) {
+    lstrcpynW(watch.arg, arg, MAX_PATH);
+    watch.armed = what;
     watch.armer = GetCurrentProcessId();
 }
 
@@ -52,11 +59,13 @@ __declspec(dllexport) LRESULT CALLBACK probeshow_cbt(int code, WPARAM wp, LPARAM
     return CallNextHookEx(NULL, code, wp, lp);
 }
 
-/* ---- the file that appears ---- */
+/* ---- the file that appears, the value that vanishes ---- */
 
 typedef DWORD(WINAPI* AttributesFn)(LPCWSTR);
+typedef LONG(WINAPI* QueryFn)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
 static AttributesFn real_attributes;
-static LONG appeared;
+static QueryFn real_query;
+static LONG happened;
 
 static BOOL names_ini(LPCWSTR path) {
     size_t n = lstrlenW(path);
@@ -67,13 +76,26 @@ static DWORD WINAPI attributes_then_appear(LPCWSTR path) {
     DWORD attributes = real_attributes(path);
 
     if (attributes == INVALID_FILE_ATTRIBUTES && names_ini(path) &&
-        !InterlockedExchange(&appeared, 1))
-        CopyFileW(watch.appearing, path, TRUE);
+        !InterlockedExchange(&happened, 1))
+        CopyFileW(watch.arg, path, TRUE);
     return attributes;
 }
 
-/* Points the main module's import of KERNEL32's GetFileAttributesW at the wrapper. */
-static void patch_import(void) {
+static LONG WINAPI value_vanishes_then_query(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type,
+                                             LPBYTE data, LPDWORD size) {
+    HKEY writable;
+
+    if (data && !InterlockedExchange(&happened, 1) &&
+        !RegOpenKeyExW(HKEY_LOCAL_MACHINE, watch.arg, 0, KEY_SET_VALUE, &writable)) {
+        RegDeleteValueW(writable, name);
+        RegCloseKey(writable);
+    }
+    return real_query(key, name, reserved, type, data, size);
+}
+
+/* Points the main module's import of `function` from `dll` at `replacement`; returns the
+   function it pointed at, or 0.  Addresses go through integers, as any function type may. */
+static DWORD_PTR patch_import(const char* dll, const char* function, DWORD_PTR replacement) {
     BYTE* base = (BYTE*)GetModuleHandleA(NULL);
     IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
     IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
@@ -84,25 +106,33 @@ static void patch_import(void) {
         IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
         DWORD old;
 
-        if (lstrcmpiA((char*)(base + d->Name), "kernel32.dll")) continue;
+        if (lstrcmpiA((char*)(base + d->Name), dll)) continue;
         for (; names->u1.AddressOfData; names++, slots++) {
+            DWORD_PTR original = slots->u1.Function;
+
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal) ||
                 strcmp((char*)((IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name,
-                       "GetFileAttributesW"))
+                       function))
                 continue;
-            real_attributes = (AttributesFn)slots->u1.Function;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            slots->u1.Function = (DWORD_PTR)attributes_then_appear;
+            slots->u1.Function = replacement;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            return original;
         }
     }
+    return 0;
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;
     (void)reserved;
-    if (reason == DLL_PROCESS_ATTACH && watch.appearing[0] && GetCurrentProcessId() != watch.armer)
-        patch_import();
+    if (reason != DLL_PROCESS_ATTACH || GetCurrentProcessId() == watch.armer) return TRUE;
+    if (watch.armed == ARM_APPEAR)
+        real_attributes = (AttributesFn)patch_import("kernel32.dll", "GetFileAttributesW",
+                                                     (DWORD_PTR)attributes_then_appear);
+    else if (watch.armed == ARM_VANISH)
+        real_query = (QueryFn)patch_import("advapi32.dll", "RegQueryValueExW",
+                                           (DWORD_PTR)value_vanishes_then_query);
     return TRUE;
 }
 

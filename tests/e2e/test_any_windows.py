@@ -8,6 +8,9 @@ from winelab import Wine, WineTestCase, build_dir
 
 CYRILLIC_AND_CHINESE = "Дмитрий 游戏"
 GAMES = "C:\\Игры\\OFP"
+# A string value with no data at all, and the game's key in the 32-bit view of a 64-bit prefix.
+SIZE_0 = "REG_SZ of size 0"
+WOW_GAME_KEY = "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Codemasters\\Operation Flashpoint"
 
 
 class FoldersOutsideTheCodePage(ShortcutCase):
@@ -79,6 +82,17 @@ class LongPaths(ShortcutCase):
         # over 260 characters, so the hidden command can't remove the program here.)
         self.assertFalse((folder / "Vnt.ini").exists())
 
+    def test_the_settings_file_is_deleted_by_its_long_form(self):
+        # Wine deletes a long path in either form; Windows only in the "\\?\" form.
+        folder = self.long_folder()
+        (folder / "Vnt.ini").write_bytes(settings(end_del="1"))
+        deletes = self.relayed_calls(folder, ["KERNEL32.DeleteFileW"], exe=folder / "Vnt.exe")
+        self.assertFalse((folder / "Vnt.ini").exists())
+        # The trace cuts long strings short: every path the program deletes is in that form.
+        self.assertTrue(deletes)
+        for _, args in deletes:
+            self.assertIn(r' L"\\\\?\\C:\\tests\\long ', args)
+
     def test_the_box_names_the_whole_path(self):
         folder = self.failing_folder(self.LONG_NAME)
         box, _ = self.run_failing(folder, exe=folder / "Vnt.exe")
@@ -135,6 +149,9 @@ class RegistryViews(ShortcutCase):
              "D:\\Game32\\"),
             ("an empty value in the 32-bit view is a value", ("REG_SZ", ""),
              ("REG_SZ", "D:\\Game64"), "\\"),
+            # `reg add` stores an empty string as a NUL; an import can store no byte at all.
+            ("a value of size 0 in the 32-bit view is a value", (SIZE_0, ""),
+             ("REG_SZ", "D:\\Game64"), "\\"),
             ("neither", None, None, "\\"),
         ]
         for what, value32, value64, working_dir in cases:
@@ -152,7 +169,9 @@ class RegistryViews(ShortcutCase):
     def set_views(self, value32, value64):
         for view, value in (("32", value32), ("64", value64)):
             self.wine.reg_delete(GAME_KEY, view=view)
-            if value:
+            if value and value[0] == SIZE_0:
+                self.wine.reg_import(WOW_GAME_KEY, "MAIN", "")
+            elif value:
                 self.wine.reg_add(GAME_KEY, "MAIN", value[0], value[1], view=view)
 
 

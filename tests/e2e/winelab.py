@@ -9,6 +9,7 @@ import re
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -395,12 +396,52 @@ class WineTestCase(unittest.TestCase):
             process.kill()
             process.wait()
 
+    def relayed_calls(self, folder, functions, exe=None):
+        """Runs Vnt.exe under Wine's relay trace of `functions` ("dll.Function", the dll's name
+        as the trace shows it, such as KERNEL32) and returns the calls the program itself made,
+        in order: (function, arguments as the trace shows them)."""
+        self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
+                          ";".join(functions + ["user32.CreateWindowExA"]))
+        try:
+            result = self.wine.wine(exe or self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"},
+                                    timeout=RUN_TIMEOUT)
+        finally:
+            self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
+        self.assertEqual(result.returncode, 0)
+        low, high = image_range(folder / "Vnt.exe")
+        calls = []
+        for line in result.stdout.decode("latin-1").splitlines():
+            match = RELAY_CALL.match(line.strip())
+            if match and low <= int(match[5], 16) < high:
+                calls.append((match[1], match[2] + "." + match[3], match[4]))
+        # Other programs of the session (the desktop) load at the same address: keep the thread
+        # that made the program's own application window.
+        threads = {t for t, function, args in calls if '"TApplication"' in args}
+        self.assertEqual(len(threads), 1, calls)
+        return [(function, args) for t, function, args in calls
+                if t in threads and function in functions]
+
     def assertErrorBox(self, box, text, button="OK"):
         self.assertEqual(box["count"], ["1"])
         self.assertEqual(box["caption"], [CAPTION])
         self.assertEqual(box["text"], [text])
         self.assertEqual(box["button"], [button])
         self.assertEqual(box["icon"], ["1"])
+
+
+# Wine's relay trace: a call and the address it returns to.
+RELAY_CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=([0-9a-f]{8})$")
+DEBUG_KEY = "HKCU\\Software\\Wine\\Debug"
+
+
+def image_range(exe):
+    """The addresses of the exe's image when loaded: ImageBase and SizeOfImage of its PE32
+    optional header."""
+    data = Path(exe).read_bytes()
+    optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
+    base, = struct.unpack_from("<I", data, optional + 28)
+    size, = struct.unpack_from("<I", data, optional + 56)
+    return base, base + size
 
 
 WS_EX_TOOLWINDOW, WS_EX_APPWINDOW = 0x80, 0x40000

@@ -19,12 +19,14 @@ int main() {
     const platform::Application application(runName);
     // The program's name, as the title of a box shown before the form gives its own.
     platform::SetApplicationTitle("Vnt");
+    // Made before the window, so that reporting a lack of memory needs none.
+    const WideText outOfMemory = TextShown(messages::kOutOfMemory);
     TForm1 Form1;
     switch (Form1.Create()) {
         case platform::Creation::Created:
             break;
         case platform::Creation::OutOfMemory:
-            platform::ShowErrorBox(TextShown(messages::kOutOfMemory));
+            platform::ShowErrorBox(outOfMemory);
             return 1;
         case platform::Creation::Failed:
             // Nothing to show the reason in: the run ends, and with it the run's mark.

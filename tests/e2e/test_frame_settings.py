@@ -139,10 +139,6 @@ class Failures(WineTestCase):
 
 
 class Window(WineTestCase):
-    def failing_folder(self):
-        folder = self.failing_folder()
-        return folder
-
     def test_layout_font_and_border(self):
         _, window = self.run_failing(self.failing_folder())
         self.assertEqual(window["client"], ["271,91"])

@@ -90,16 +90,20 @@ class Hostile(ShortcutCase):
                 self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
     def test_texts_longer_than_the_shell_takes(self):
-        name = "n" * 300
-        folder = self.new_folder(settings=settings(shortcut_name=name, end_del="1"))
-        box, _ = self.run_failing(folder)
+        # A name or a target too long stops the run before anything is deleted; the shell keeps
+        # what it can of long arguments, and the shortcut is saved.
         desktop = self.wine.windows_path(self.wine.desktop())
-        self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{name}.lnk.")
-        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+        for what, values, link in (("name", dict(shortcut_name="n" * 300), "n" * 300 + ".lnk"),
+                                   ("target", dict(shortcut_exe="e" * 5000), LINK)):
+            with self.case(what):
+                folder = self.new_folder("longtexts", settings(end_del="1", **values))
+                box, _ = self.run_failing(folder)
+                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{link}.")
+                self.assertNoShortcut()
+                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
         self.fresh()
-        folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000,
-                                                       shortcut_exe="e" * 5000))
+        folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000))
         self.run_unchanged_outside(folder)
         self.assertTrue((self.wine.desktop() / LINK).is_file())
 

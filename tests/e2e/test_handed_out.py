@@ -68,21 +68,9 @@ class OneRunMark(ShortcutCase):
         # As when a run started as administrator is under way: its mark exists, with rights this
         # start lacks. The start ends without writing anything.
         folder = self.new_folder()
-        ready = self.wine.prefix / "drive_c" / "marker-ready"
-        ready.unlink(missing_ok=True)
-        marker = self.wine.start_program(self.wine.tool("marker.exe"),
-                                         run_mutex_name(self.exe_path(folder)), 120000,
-                                         self.wine.windows_path(ready))
-        try:
-            deadline = time.monotonic() + 60
-            while not ready.exists():
-                self.assertIsNone(marker.poll(), "the marker could not make the mutex")
-                self.assertLess(time.monotonic(), deadline, "the marker did not start")
-                time.sleep(0.05)
+        with self.helper_running("marker.exe", run_mutex_name(self.exe_path(folder)), 120000):
             self.run_to_end(folder)
             self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe"])
-        finally:
-            self.kill_vnt(marker)
         # Once the other run is over, a start runs.
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)

@@ -364,23 +364,28 @@ class WineTestCase(unittest.TestCase):
         return box, window
 
     @contextlib.contextmanager
-    def holding(self, path, access, share, milliseconds=120000):
-        """Another program holds `path` open (access "read" or "write", sharing letters r w d)
-        while the block runs."""
-        ready = self.wine.prefix / "drive_c" / "holder-ready"
+    def helper_running(self, tool, *args):
+        """Runs the helper `tool` with `args` and the path of a file it writes once it is in
+        its state (holder.exe, marker.exe) while the block runs; fails when it ends first."""
+        ready = self.wine.prefix / "drive_c" / (tool + "-ready")
         ready.unlink(missing_ok=True)
-        holder = self.wine.start_program(self.wine.tool("holder.exe"), self.wine.windows_path(path),
-                                         milliseconds, access, share,
+        helper = self.wine.start_program(self.wine.tool(tool), *args,
                                          self.wine.windows_path(ready))
         try:
             deadline = time.monotonic() + 60
             while not ready.exists():
-                self.assertIsNone(holder.poll(), "the holder could not open the file")
-                self.assertLess(time.monotonic(), deadline, "the holder did not start")
+                self.assertIsNone(helper.poll(), f"{tool} ended before it was ready")
+                self.assertLess(time.monotonic(), deadline, f"{tool} did not start")
                 time.sleep(0.05)
-            yield holder
+            yield helper
         finally:
-            self.kill_vnt(holder)
+            self.kill_vnt(helper)
+
+    def holding(self, path, access, share, milliseconds=120000):
+        """Another program holds `path` open (access "read" or "write", sharing letters r w d)
+        while the block runs."""
+        return self.helper_running("holder.exe", self.wine.windows_path(path), milliseconds,
+                                   access, share)
 
     def wait_gone(self, *paths):
         """Waits until none of `paths` exists, as long as the hidden removal command retries."""

@@ -15,9 +15,12 @@ WideText ReadInstallDir() {
             throw RunFailure(WithValue(messages::kWrongType, RegValueName));
         case RegistryStatus::ReadFailed:
             throw RunFailure(WithValue(messages::kReadFailed, RegValueName));
-        default:
-            return std::move(value.text);
+        case RegistryStatus::Found:
+        case RegistryStatus::Empty:
+        case RegistryStatus::Missing:
+            break;
     }
+    return std::move(value.text);
 }
 
 WideText InstallDirStage() {

@@ -11,17 +11,22 @@ WideText SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(),
 
 namespace {
 
-void WriteDefaultFile() {
+// False when a settings file appeared since the run looked: that one is the user's, and is
+// loaded as if it had been there from the start.
+bool WriteDefaultFile() {
     const std::string bytes = settings::JoinLines(settings::DefaultLines());
     Settings.Assign(WideText(bytes.begin(), bytes.end()));  // ASCII: a code unit per byte
     switch (platform::WriteNewFile(SettingsPath(), bytes)) {
         case platform::WriteResult::Written:
-            return;
+            return true;
+        case platform::WriteResult::AlreadyExists:
+            return false;
         case platform::WriteResult::CannotCreate:
             throw RunFailure(WithValue(messages::kCannotCreate, SettingsPath()));
         case platform::WriteResult::ShortWrite:
-            throw RunFailure(messages::kShortWrite);
+            break;
     }
+    throw RunFailure(messages::kShortWrite);
 }
 
 void Load() {
@@ -33,10 +38,7 @@ void Load() {
 }  // namespace
 
 bool SettingsStage() {
-    if (!platform::FileExists(SettingsPath())) {
-        WriteDefaultFile();
-        return true;
-    }
+    if (!platform::FileExists(SettingsPath()) && WriteDefaultFile()) return true;
     Load();
     return false;
 }

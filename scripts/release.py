@@ -79,8 +79,10 @@ def settings_text(data):
             return data[len(mark):].decode(codec, "surrogatepass")
     if data.startswith(b"\xef\xbb\xbf"):
         return data[3:].decode("utf-8", "replace")
-    if any(byte >= 0x80 for byte in data) and is_valid_utf8(data):
-        return data.decode("utf-8")
+    # Without a mark, the text up to the first NUL decides, as the rest is never read.
+    head = data.split(b"\0", 1)[0]
+    if any(byte >= 0x80 for byte in head) and is_valid_utf8(head):
+        return head.decode("utf-8")
     return data.decode("latin-1")
 
 

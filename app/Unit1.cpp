@@ -2,9 +2,11 @@
 
 #include <new>
 
-#include "app/messages.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
+#include "messages/error_box.h"
+#include "messages/messages.h"
+#include "registry/rules.h"
 
 namespace {
 
@@ -45,12 +47,23 @@ void TForm1::FormCreate() {
     platform::SetApplicationTitle(Caption());
 
     Settings = settings::Settings(platform::NamesEqual);
-    if (SettingsStage()) {
+    auto found = SettingsStage();
+    Settings.Assign(std::move(found.text));
+    if (found.defaultFileWritten) {
         platform::RequestEnd();
         return;
     }
-    const WideText installDir = InstallDirStage();
-    ShortcutStage(installDir);
+
+    RegRootKey = registry::RootKeyFromName(Settings.Lookup(L"reg_root_key"));
+    RegKeyPath = Settings.Lookup(L"reg_open_key");
+    RegValueName = Settings.Lookup(L"reg_sub_key");
+    const WideText installDir = ReadInstallDir();
+
+    auto shortcut = ShortcutStage(Settings, installDir);
+    LinkFileName = std::move(shortcut.linkFileName);
+    IconFile = std::move(shortcut.iconFile);
+    IconIndex = shortcut.iconIndex;
+
     SelfRemovalStage();
     platform::RequestEnd();
 }

@@ -1,15 +1,17 @@
 #include "app/Unit1.h"
-#include "app/messages.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
+#include "messages/error_box.h"
+#include "messages/messages.h"
 #include "platform/registry.h"
-#include "shortcut/rules.h"
+#include "registry/rules.h"
 
 WideText ReadInstallDir() {
-    const WideText keyPath(shortcut::KeyPathBelowRoot(RegKeyPath));
-    auto value = shortcut::ReadPreferring32BitView([&](bool in64BitView) {
-        return platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, in64BitView);
-    });
+    const WideText keyPath(registry::KeyPathBelowRoot(RegKeyPath));
+    auto value = platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, false);
+    if (registry::TryThe64BitView(value.status)) {
+        value = platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, true);
+    }
     switch (value.status) {
         case RegistryStatus::WrongType:
             throw RunFailure(WithValue(messages::kWrongType, RegValueName));
@@ -21,11 +23,4 @@ WideText ReadInstallDir() {
             break;
     }
     return std::move(value.text);
-}
-
-WideText InstallDirStage() {
-    RegRootKey = shortcut::RootKeyFromName(Settings.Lookup(L"reg_root_key"));
-    RegKeyPath = Settings.Lookup(L"reg_open_key");
-    RegValueName = Settings.Lookup(L"reg_sub_key");
-    return ReadInstallDir();
 }

@@ -1,9 +1,9 @@
 // Vnt.exe: one fixed run that puts a ready-made shortcut on the desktop. The command line is
 // not read.
 #include "app/Unit1.h"
-#include "app/messages.h"
-#include "app/run_failure.h"
 #include "app/single_run.h"
+#include "messages/error_box.h"
+#include "messages/messages.h"
 
 int main() {
     platform::RestrictDllSearch();

@@ -1,8 +1,10 @@
-#include "app/Unit1.h"
-#include "app/messages.h"
+#include <optional>
+
 #include "app/run_failure.h"
 #include "app/stages.h"
 #include "base/paths.h"
+#include "messages/error_box.h"
+#include "messages/messages.h"
 #include "platform/system.h"
 #include "settings/default_file.h"
 #include "settings/encoding.h"
@@ -11,16 +13,16 @@ WideText SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(),
 
 namespace {
 
-// False when a settings file appeared since the run looked: that one is the user's, and is
-// loaded as if it had been there from the start.
-bool WriteDefaultFile() {
+// The default file's text, once written; nothing when a settings file appeared since the run
+// looked: that one is the user's, and is loaded as if it had been there from the start.
+std::optional<WideText> WriteDefaultFile() {
     const std::string bytes = settings::JoinLines(settings::DefaultLines());
-    Settings.Assign(WideText(bytes.begin(), bytes.end()));  // ASCII: a code unit per byte
+    WideText text(bytes.begin(), bytes.end());  // ASCII: a code unit per byte
     switch (platform::WriteNewFile(SettingsPath(), bytes)) {
         case platform::WriteResult::Written:
-            return true;
+            return text;
         case platform::WriteResult::AlreadyExists:
-            return false;
+            return std::nullopt;
         case platform::WriteResult::CannotCreate:
             throw RunFailure(WithValue(messages::kCannotCreate, SettingsPath()));
         case platform::WriteResult::ShortWrite:
@@ -29,16 +31,17 @@ bool WriteDefaultFile() {
     throw RunFailure(messages::kShortWrite);
 }
 
-void Load() {
+WideText LoadedText() {
     auto content = platform::ReadSharedFile(SettingsPath());
     if (!content) throw RunFailure(WithValue(messages::kCannotOpen, SettingsPath()));
-    Settings.Assign(settings::DecodeText(std::move(*content), platform::WideFromAnsi));
+    return settings::DecodeText(std::move(*content), platform::WideFromAnsi);
 }
 
 }  // namespace
 
-bool SettingsStage() {
-    if (!platform::FileExists(SettingsPath()) && WriteDefaultFile()) return true;
-    Load();
-    return false;
+SettingsText SettingsStage() {
+    if (!platform::FileExists(SettingsPath())) {
+        if (auto text = WriteDefaultFile()) return {std::move(*text), true};
+    }
+    return {LoadedText(), false};
 }

@@ -1,25 +1,36 @@
-// The stages of the run sequence, in the order FormCreate calls them. They read and write the
-// unit state of Unit1 and raise a run failure when the run cannot go on.
+// The stages of the run sequence, in the order FormCreate calls them. Each takes what it uses
+// and returns what it makes; FormCreate keeps the results in the unit state of Unit1. A stage
+// raises a run failure when the run cannot go on.
 #pragma once
 
+#include <cstdint>
+
 #include "base/text.h"
+#include "settings/settings.h"
 
 // The program's path with the extension ".ini", computed afresh at each use.
 WideText SettingsPath();
 
-// Writes the default file when there is no settings file (true: the run ends here), else loads
-// the file into Settings.
-bool SettingsStage();
+// The text of the settings: the settings file's, or the default file's when there was none and
+// the stage has just written it (then the run ends here).
+struct SettingsText {
+    WideText text;
+    bool defaultFileWritten;
+};
+SettingsText SettingsStage();
 
 // Reads the value named by RegRootKey, RegKeyPath and RegValueName; empty when there is no
 // such value.
 WideText ReadInstallDir();
 
-// Sets RegRootKey, RegKeyPath and RegValueName from the settings and reads the install folder.
-WideText InstallDirStage();
-
+// What the shortcut stage made of the settings, once the shortcut is saved.
+struct SavedShortcut {
+    WideText linkFileName;
+    WideText iconFile;
+    std::int32_t iconIndex;
+};
 // Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
-void ShortcutStage(const WideText& installDir);
+SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir);
 
 // Deletes the settings file and the program when end_del is "1".
 void SelfRemovalStage();

@@ -32,14 +32,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/messages.h"
-#include "app/run_failure.h"
 #include "app/single_run.h"
 #include "base/file_bytes.h"
 #include "base/paths.h"
-#include "base/registry_value.h"
 #include "base/text.h"
 #include "cleanup/removal.h"
+#include "messages/error_box.h"
+#include "messages/messages.h"
+#include "messages/system_message.h"
+#include "registry/rules.h"
 #include "settings/encoding.h"
 #include "settings/settings.h"
 #include "shortcut/rules.h"
@@ -423,24 +424,11 @@ void CheckRunMutexName(WideView pathInCapitals) {
     FUZZ_CHECK(RunMutexName(WideText(pathInCapitals)) == name);
 }
 
-// The install folder read from the two views of the registry: the 32-bit view first, the
-// 64-bit one only when the 32-bit view has no such key or value, and then its result as it is.
-// `views` picks the status of each view among the five, in their order.
-void CheckRegistryViews(std::uint8_t views, const WideText& in32, const WideText& in64) {
+// The install folder's views: the 64-bit view is read only when the 32-bit view has no such
+// key or value, whatever else its read found. `views` picks the 32-bit view's status.
+void CheckRegistryViews(std::uint8_t views) {
     const auto status32 = static_cast<RegistryStatus>(views % 5);
-    const auto status64 = static_cast<RegistryStatus>(views / 5 % 5);
-    const auto held = [](RegistryStatus status, const WideText& text) {
-        return RegistryString{status, status == RegistryStatus::Found ? text : WideText()};
-    };
-    std::vector<bool> asked;
-    const RegistryString value = shortcut::ReadPreferring32BitView([&](bool in64BitView) {
-        asked.push_back(in64BitView);
-        return in64BitView ? held(status64, in64) : held(status32, in32);
-    });
-    const bool missing = status32 == RegistryStatus::Missing;
-    FUZZ_CHECK(asked == (missing ? std::vector<bool>{false, true} : std::vector<bool>{false}));
-    const RegistryString expected = missing ? held(status64, in64) : held(status32, in32);
-    FUZZ_CHECK(value.status == expected.status && value.text == expected.text);
+    FUZZ_CHECK(registry::TryThe64BitView(status32) == (status32 == RegistryStatus::Missing));
 }
 
 // A setting's value by name.
@@ -453,18 +441,17 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
     CheckMessage(messages::kWrongType, valueName);
     CheckMessage(messages::kReadFailed, valueName);
     const WideText installDir = feed(L"reg_open_key");
-    CheckRegistryViews(registryViews, installDir, valueName);
+    CheckRegistryViews(registryViews);
     CheckExtendedLengthPath(installDir);
 
-    // The shortcut's stage: the texts are looked up in their fixed order.
-    std::vector<WideText> asked;
-    const shortcut::ShortcutTexts texts = shortcut::ComposeTexts(installDir, [&](WideView name) {
-        asked.emplace_back(name);
-        return feed(name);
-    });
-    FUZZ_CHECK(
-        (asked == std::vector<WideText>{L"shortcut_exe", L"shortcut_name", L"shortcut_description",
-                                        L"shortcut_parameters", L"shortcut_icon"}));
+    // The shortcut's stage.
+    shortcut::ShortcutSettings values;
+    values.exe = feed(L"shortcut_exe");
+    values.name = feed(L"shortcut_name");
+    values.description = feed(L"shortcut_description");
+    values.parameters = feed(L"shortcut_parameters");
+    values.icon = feed(L"shortcut_icon");
+    const shortcut::ShortcutTexts texts = shortcut::ComposeTexts(installDir, values);
     FUZZ_CHECK(StartsWith(texts.targetPath, installDir));
     FUZZ_CHECK(texts.targetPath == installDir + L"\\" + feed(L"shortcut_exe"));
     FUZZ_CHECK(texts.name == feed(L"shortcut_name"));
@@ -491,7 +478,7 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
     // A system message stands in for free text here: the description. The error box's rule
     // takes any text, one that ends in "." too, which no message of the program does.
     CheckShown(texts.description);
-    const WideText trimmed = shortcut::TrimSystemMessage(texts.description);
+    const WideText trimmed = messages::TrimSystemMessage(texts.description);
     FUZZ_CHECK(StartsWith(texts.description, trimmed));
     for (const wchar_t c : WideView(texts.description).substr(trimmed.size())) {
         FUZZ_CHECK(c <= L' ' || c == L'.');
@@ -520,21 +507,21 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
             }
         }
         const WideText iconPath = feed(L"shortcut_icon_path");
-        int reads = 0;
-        const WideText location =
-            shortcut::IconLocation(texts.iconFile, iconPath, programPath, [&] {
-                ++reads;
-                return installDir;
-            });
+        const auto which = shortcut::IconFolderFor(iconPath);
+        const WideText folder = which == shortcut::IconFolder::InstallFolder   ? installDir
+                                : which == shortcut::IconFolder::ProgramFolder ? programPath
+                                                                               : WideText();
+        const WideText location = shortcut::IconLocation(which, folder, texts.iconFile);
         FUZZ_CHECK(EndsWith(location, texts.iconFile));
         if (iconPath.empty()) {
-            FUZZ_CHECK(reads == 1 && location == installDir + L"\\" + texts.iconFile);
+            FUZZ_CHECK(which == shortcut::IconFolder::InstallFolder);
+            FUZZ_CHECK(location == installDir + L"\\" + texts.iconFile);
         } else if (iconPath == L"this") {
-            FUZZ_CHECK(reads == 0);
+            FUZZ_CHECK(which == shortcut::IconFolder::ProgramFolder);
             CheckDirectoryPart(
                 programPath, WideView(location).substr(0, location.size() - texts.iconFile.size()));
         } else {
-            FUZZ_CHECK(reads == 0 && location == texts.iconFile);
+            FUZZ_CHECK(which == shortcut::IconFolder::AsWritten && location == texts.iconFile);
         }
     }
 
@@ -623,14 +610,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // any text: checking every line and every value lets a root name anywhere in the input
     // reach it, not only one that follows the first "reg_root_key=".
     for (const WideText& line : lines) {
-        FUZZ_CHECK(shortcut::RootKeyFromName(line) == ModelRoot(line));
+        FUZZ_CHECK(registry::RootKeyFromName(line) == ModelRoot(line));
         const auto equals = line.find(L'=');
         if (equals == wnpos) continue;
         const WideView value = WideView(line).substr(equals + 1);
-        FUZZ_CHECK(shortcut::RootKeyFromName(value) == ModelRoot(value));
+        FUZZ_CHECK(registry::RootKeyFromName(value) == ModelRoot(value));
     }
     const WideText keyPath = lookup(L"reg_open_key");
-    const WideView below = shortcut::KeyPathBelowRoot(keyPath);
+    const WideView below = registry::KeyPathBelowRoot(keyPath);
     FUZZ_CHECK(below == (StartsWith(keyPath, L"\\") ? WideView(keyPath).substr(1) : keyPath));
 
     const std::uint8_t registryViews = size > 0 ? data[0] : 0;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/registry_value.h"
+#include "registry/value.h"
 
 namespace platform {
 

@@ -7,30 +7,6 @@
 
 namespace shortcut {
 
-std::uint32_t RootKeyFromName(WideView name) {
-    static constexpr std::array<WideView, 7> kRootNames = {
-        L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
-        L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
-    WideText upper(name);
-    for (wchar_t& c : upper) {
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    }
-    for (std::uint32_t i = 0; i < kRootNames.size(); ++i) {
-        if (upper == kRootNames[i]) return 0x80000000u + i;
-    }
-    return 0;
-}
-
-WideView KeyPathBelowRoot(WideView keyPath) {
-    if (!keyPath.empty() && keyPath.front() == L'\\') keyPath.remove_prefix(1);
-    return keyPath;
-}
-
-RegistryString ReadPreferring32BitView(const std::function<RegistryString(bool)>& read) {
-    RegistryString value = read(false);
-    return value.status == RegistryStatus::Missing ? read(true) : value;
-}
-
 namespace {
 
 // Only ASCII counts: a digit or letter of another script is no digit.
@@ -78,14 +54,14 @@ std::optional<std::int32_t> ParseInteger(WideView text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-ShortcutTexts ComposeTexts(WideView installDir, const LookupFn& lookup) {
+ShortcutTexts ComposeTexts(WideView installDir, const ShortcutSettings& settings) {
     ShortcutTexts texts;
-    texts.targetPath = WideText(installDir) + L"\\" + lookup(L"shortcut_exe");
-    texts.name = lookup(L"shortcut_name");
+    texts.targetPath = WideText(installDir) + L"\\" + settings.exe;
+    texts.name = settings.name;
     texts.linkFileName = L"\\" + texts.name + L".lnk";
-    texts.description = lookup(L"shortcut_description");
-    texts.arguments = lookup(L"shortcut_parameters");
-    texts.iconFile = lookup(L"shortcut_icon");
+    texts.description = settings.description;
+    texts.arguments = settings.parameters;
+    texts.iconFile = settings.icon;
     texts.workingDirectory = paths::DirectoryPart(texts.targetPath);
     return texts;
 }
@@ -125,16 +101,21 @@ bool IsPlainFileName(WideView name) {
     return !IsDeviceName(stem);
 }
 
-WideText IconLocation(const WideText& iconFile, WideView iconPathSetting, WideView programPath,
-                      const std::function<WideText()>& readInstallDir) {
-    if (iconPathSetting.empty()) return readInstallDir() + L"\\" + iconFile;
-    if (iconPathSetting == L"this") return paths::DirectoryPart(programPath) + iconFile;
-    return iconFile;
+IconFolder IconFolderFor(WideView iconPathSetting) {
+    if (iconPathSetting.empty()) return IconFolder::InstallFolder;
+    return iconPathSetting == L"this" ? IconFolder::ProgramFolder : IconFolder::AsWritten;
 }
 
-WideText TrimSystemMessage(WideView text) {
-    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.remove_suffix(1);
-    return WideText(text);
+WideText IconLocation(IconFolder which, WideView folder, const WideText& iconFile) {
+    switch (which) {
+        case IconFolder::InstallFolder:
+            return WideText(folder) + L"\\" + iconFile;
+        case IconFolder::ProgramFolder:
+            return paths::DirectoryPart(folder) + iconFile;
+        case IconFolder::AsWritten:
+            break;
+    }
+    return iconFile;
 }
 
 }  // namespace shortcut

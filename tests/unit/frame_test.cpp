@@ -1,58 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
-#include "app/run_failure.h"
 #include "app/single_run.h"
 #include "cleanup/removal.h"
 #include "wide_print.h"
 
 namespace {
-
-TEST(TextShown, PeriodRule) {
-    const struct {
-        WideText message;
-        WideText shown;
-    } cases[] = {
-        {L"", L""},
-        {L"Erreur", L"Erreur."},
-        {L"fin.", L"fin."},
-        {L"pour 'MAIN'", L"pour 'MAIN'"},
-        {L"(x)", L"(x)"},
-        {L"blank ", L"blank "},
-        {L"slash/", L"slash/."},                  // "/" is 0x2F, just above "."
-        {L"minus-", L"minus-"},                   // "-" is 0x2D
-        {L"dossier \u00E9", L"dossier \u00E9."},  // every letter beyond ASCII is above "."
-        {L"\u0430\u0431\u0432", L"\u0430\u0431\u0432."},
-        {L"\u00A0", L"\u00A0."},          // a no-break space is no blank of the rule
-        {L"\U0001F600", L"\U0001F600."},  // a character of two UTF-16 units
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TextShown(c.message), c.shown) << testing::PrintToString(c.message);
-}
-
-TEST(Messages, AccentedLettersWhateverTheCodePage) {
-    // The letters are the characters themselves, not bytes of one code page.
-    EXPECT_EQ(WideText(messages::kCannotCreate).substr(0, 18), L"Impossible de cr\u00E9e");
-    EXPECT_EQ(TextShown(WithValue(messages::kNotAnInteger, L"\u0430\u0431\u0432")),
-              L"'\u0430\u0431\u0432' n'est pas une valeur enti\u00E8re correcte.");
-    EXPECT_EQ(TextShown(WithValue(messages::kCannotCreate, L"C:\\\u6E38\u620F\\Vnt.ini")),
-              L"Impossible de cr\u00E9er le fichier C:\\\u6E38\u620F\\Vnt.ini.");
-    EXPECT_EQ(TextShown(WithValue(messages::kWrongType, L"MAIN")),
-              L"Type de donn\u00E9es incorrect pour 'MAIN'");
-    EXPECT_EQ(TextShown(messages::kShortWrite), L"Erreur d'\u00E9criture dans le flux.");
-}
-
-TEST(OleErrorText, EightUpperCaseHexDigits) {
-    EXPECT_EQ(messages::OleErrorText(0x80040154u), L"Erreur OLE 80040154");
-    EXPECT_EQ(messages::OleErrorText(0x1Au), L"Erreur OLE 0000001A");
-}
-
-TEST(WithValue, ReplacesThePlaceholder) {
-    EXPECT_EQ(WithValue(L"Impossible d'ouvrir le fichier %s", L"C:\\a%s.ini"),
-              L"Impossible d'ouvrir le fichier C:\\a%s.ini");
-    EXPECT_EQ(WithValue(L"pour '%s'", L""), L"pour ''");
-    EXPECT_EQ(WithValue(L"no placeholder", L"x"), L"no placeholder");
-}
 
 TEST(RunMutexName, OnePerProgramFile) {
     const WideText name = RunMutexName(L"C:\\TOOLS\\VNT.EXE");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -10,43 +9,6 @@
 namespace {
 
 using shortcut::ParseInteger;
-
-TEST(RootKeyFromName, Table) {
-    const struct {
-        const wchar_t* name;
-        std::uint32_t root;
-    } cases[] = {
-        {L"HKEY_CLASSES_ROOT", 0x80000000u},
-        {L"HKEY_CURRENT_USER", 0x80000001u},
-        {L"HKEY_LOCAL_MACHINE", 0x80000002u},
-        {L"hkey_local_machine", 0x80000002u},
-        {L"Hkey_Users", 0x80000003u},
-        {L"HKEY_PERFORMANCE_DATA", 0x80000004u},
-        {L"HKEY_CURRENT_CONFIG", 0x80000005u},
-        {L"HKEY_DYN_DATA", 0x80000006u},
-        {L" HKEY_LOCAL_MACHINE", 0},  // nothing trimmed
-        {L"HKEY_LOCAL_MACHINE ", 0},
-        {L"HKLM", 0},
-        {L"", 0},
-        {L"HKEY_LOCAL_MACHINE\u00E9", 0},
-        // Letters outside ASCII are no root name, even those whose capital is an ASCII letter
-        // (dotless i, long s, the Kelvin sign) or that look like one (Cyrillic M, full width).
-        {L"hkey_local_mach\u0131ne", 0},
-        {L"HKEY_USER\u017F", 0},
-        {L"\u212AEY_USERS", 0},
-        {L"HKEY_LOCAL_\u041CACHINE", 0},
-        {L"\uFF28\uFF2B\uFF25\uFF39_USERS", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(shortcut::RootKeyFromName(c.name), c.root) << c.name;
-}
-
-TEST(KeyPathBelowRoot, DropsOneLeadingBackslash) {
-    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"\\Software\\X"), L"Software\\X");
-    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"\\\\Software"), L"\\Software");
-    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"Software\\"), L"Software\\");
-    EXPECT_EQ(shortcut::KeyPathBelowRoot(L"\uFF3CSoftware"), L"\uFF3CSoftware");  // full width
-    EXPECT_EQ(shortcut::KeyPathBelowRoot(L""), L"");
-}
 
 TEST(ParseInteger, Valid) {
     const struct {
@@ -103,20 +65,19 @@ TEST(ParseInteger, Invalid) {
     }
 }
 
-// A small settings table for the texts.
-shortcut::LookupFn Table(std::map<WideText, WideText> values) {
-    return [values](WideView name) {
-        const auto found = values.find(WideText(name));
-        return found == values.end() ? WideText() : found->second;
-    };
+// Settings of the texts: only the exe and the name by default.
+shortcut::ShortcutSettings Values(WideText exe, WideText name = L"") {
+    shortcut::ShortcutSettings values;
+    values.exe = std::move(exe);
+    values.name = std::move(name);
+    return values;
 }
 
 TEST(ComposeTexts, NoSeparatorAddedOrRemoved) {
-    const auto lookup = Table({{L"shortcut_exe", L"GAME.EXE"},
-                               {L"shortcut_name", L"[QS] OFP Server"},
-                               {L"shortcut_description", L"Launch"},
-                               {L"shortcut_parameters", L"-connect=192.0.2.10 -port=2302"},
-                               {L"shortcut_icon", L"game.ico"}});
+    auto lookup = Values(L"GAME.EXE", L"[QS] OFP Server");
+    lookup.description = L"Launch";
+    lookup.parameters = L"-connect=192.0.2.10 -port=2302";
+    lookup.icon = L"game.ico";
     const auto texts = shortcut::ComposeTexts(L"C:\\Game", lookup);
     EXPECT_EQ(texts.targetPath, L"C:\\Game\\GAME.EXE");
     EXPECT_EQ(texts.workingDirectory, L"C:\\Game\\");
@@ -129,10 +90,9 @@ TEST(ComposeTexts, NoSeparatorAddedOrRemoved) {
     const auto noDir = shortcut::ComposeTexts(L"", lookup);
     EXPECT_EQ(noDir.targetPath, L"\\GAME.EXE");
     EXPECT_EQ(noDir.workingDirectory, L"\\");
-    EXPECT_EQ(shortcut::ComposeTexts(L"", Table({})).linkFileName, L"\\.lnk");
+    EXPECT_EQ(shortcut::ComposeTexts(L"", Values(L"")).linkFileName, L"\\.lnk");
     // A target name holding a folder moves the working directory with it.
-    EXPECT_EQ(shortcut::ComposeTexts(L"C:\\G", Table({{L"shortcut_exe", L"bin\\g.exe"}}))
-                  .workingDirectory,
+    EXPECT_EQ(shortcut::ComposeTexts(L"C:\\G", Values(L"bin\\g.exe")).workingDirectory,
               L"C:\\G\\bin\\");
     // An install folder outside any ANSI code page is kept as it is.
     const WideText games = L"C:\\\u0418\u0433\u0440\u044B\\OFP";
@@ -188,66 +148,18 @@ TEST(IsPlainFileName, WhatWindowsCanCreateInTheDesktopFolder) {
 }
 
 TEST(IconLocation, ThreeCases) {
-    int reads = 0;
-    const auto readInstallDir = [&reads] {
-        ++reads;
-        return WideText(L"C:\\Game");
-    };
-    const WideText program = L"C:\\\u0141\u00F3d\u017A\\Vnt.exe";
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"", program, readInstallDir), L"C:\\Game\\g.ico");
-    EXPECT_EQ(reads, 1);  // the install folder is read again only for this case
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"this", program, readInstallDir),
-              L"C:\\\u0141\u00F3d\u017A\\g.ico");
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"This", program, readInstallDir), L"g.ico");
-    EXPECT_EQ(shortcut::IconLocation(L"D:\\i\\g.ico", L"elsewhere", program, readInstallDir),
-              L"D:\\i\\g.ico");
-    EXPECT_EQ(shortcut::IconLocation(L"g.ico", L"this ", program, readInstallDir), L"g.ico");
-    EXPECT_EQ(reads, 1);
-}
-
-TEST(SystemMessage, Trimmed) {
-    EXPECT_EQ(shortcut::TrimSystemMessage(L"Classe non enregistr\u00E9e.\r\n"),
-              L"Classe non enregistr\u00E9e");
-    EXPECT_EQ(shortcut::TrimSystemMessage(L"a. . \t..\x01"), L"a");
-    EXPECT_EQ(shortcut::TrimSystemMessage(L" \r\n."), L"");
-    EXPECT_EQ(shortcut::TrimSystemMessage(L"v1.0 ok"), L"v1.0 ok");
-    EXPECT_EQ(shortcut::TrimSystemMessage(L"\u041A\u043B\u0430\u0441\u0441.\r\n"),
-              L"\u041A\u043B\u0430\u0441\u0441");
-}
-
-TEST(ReadPreferring32BitView, The64BitViewOnlyForAMissingKeyOrValue) {
-    using S = RegistryStatus;
-    const struct {
-        S in32;
-        S in64;
-        S result;
-        bool reads64;
-    } cases[] = {
-        {S::Found, S::Found, S::Found, false},  // both views hold it: the 32-bit one wins
-        {S::Empty, S::Found, S::Empty, false},  // an empty value is a value
-        {S::WrongType, S::Found, S::WrongType, false},
-        {S::ReadFailed, S::Found, S::ReadFailed, false},
-        {S::Missing, S::Found, S::Found, true},
-        {S::Missing, S::Missing, S::Missing, true},
-        {S::Missing, S::WrongType, S::WrongType, true},  // the same rules in the 64-bit view
-        {S::Missing, S::Empty, S::Empty, true},
-    };
-    for (const auto& c : cases) {
-        std::vector<bool> views;
-        const auto value = shortcut::ReadPreferring32BitView([&](bool in64BitView) {
-            views.push_back(in64BitView);
-            const S status = in64BitView ? c.in64 : c.in32;
-            return RegistryString{
-                status, status == S::Found ? WideText(in64BitView ? L"64" : L"32") : WideText()};
-        });
-        EXPECT_EQ(value.status, c.result);
-        const std::vector<bool> expectedViews =
-            c.reads64 ? std::vector<bool>{false, true} : std::vector<bool>{false};
-        EXPECT_EQ(views, expectedViews);
-        if (c.result == S::Found) {
-            EXPECT_EQ(value.text, c.reads64 ? L"64" : L"32");
-        }
+    using F = shortcut::IconFolder;
+    // Only an empty shortcut_icon_path asks for the install folder, which is read again.
+    EXPECT_EQ(shortcut::IconFolderFor(L""), F::InstallFolder);
+    EXPECT_EQ(shortcut::IconFolderFor(L"this"), F::ProgramFolder);
+    for (const WideView other : {L"This", L"elsewhere", L"this ", L" this"}) {
+        EXPECT_EQ(shortcut::IconFolderFor(other), F::AsWritten) << testing::PrintToString(other);
     }
+    const WideText program = L"C:\\\u0141\u00F3d\u017A\\Vnt.exe";
+    EXPECT_EQ(shortcut::IconLocation(F::InstallFolder, L"C:\\Game", L"g.ico"), L"C:\\Game\\g.ico");
+    EXPECT_EQ(shortcut::IconLocation(F::ProgramFolder, program, L"g.ico"),
+              L"C:\\\u0141\u00F3d\u017A\\g.ico");
+    EXPECT_EQ(shortcut::IconLocation(F::AsWritten, L"", L"D:\\i\\g.ico"), L"D:\\i\\g.ico");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The order in which the system's text for an error code is asked for.
+// The system's text for an error code, as the error box shows it: the order of the languages
+// it is asked in, and the trim.
 #pragma once
 
 #include <cstdint>
 
 #include "base/text.h"
 
-namespace shortcut {
+namespace messages {
 
 inline constexpr std::uint32_t kUserDefaultLanguage = 0x0400;  // LANG_USER_DEFAULT
 // Language 0: the system's own fallback order (the thread's, the user's, the system's
@@ -21,4 +22,10 @@ WideText SystemMessageInOrder(Format format) {
     return text.empty() ? format(kAnyLanguage) : text;
 }
 
-}  // namespace shortcut
+// A system message as shown: trailing blanks, control characters and periods removed.
+inline WideText TrimSystemMessage(WideView text) {
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.remove_suffix(1);
+    return WideText(text);
+}
+
+}  // namespace messages

@@ -1,0 +1,28 @@
+#include "registry/rules.h"
+
+#include <array>
+
+namespace registry {
+
+std::uint32_t RootKeyFromName(WideView name) {
+    static constexpr std::array<WideView, 7> kRootNames = {
+        L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
+        L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
+    WideText upper(name);
+    for (wchar_t& c : upper) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    for (std::uint32_t i = 0; i < kRootNames.size(); ++i) {
+        if (upper == kRootNames[i]) return 0x80000000u + i;
+    }
+    return 0;
+}
+
+WideView KeyPathBelowRoot(WideView keyPath) {
+    if (!keyPath.empty() && keyPath.front() == L'\\') keyPath.remove_prefix(1);
+    return keyPath;
+}
+
+bool TryThe64BitView(RegistryStatus in32BitView) { return in32BitView == RegistryStatus::Missing; }
+
+}  // namespace registry

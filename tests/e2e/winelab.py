@@ -223,6 +223,7 @@ WINDOW_CLASS = "TForm1"
 CAPTION = "Vantrel"
 RUN_TIMEOUT = 90  # seconds; a hung program is killed and the case fails
 REMOVAL_BOUND = 45  # seconds: the hidden removal command retries for about 30
+REMOVAL_PROGRAMS = ("cmd.exe", "ping.exe")  # what the hidden removal command runs
 
 
 def build_dir():
@@ -323,6 +324,13 @@ class WineTestCase(unittest.TestCase):
         while any(p.exists() for p in paths) and time.monotonic() < deadline:
             time.sleep(0.2)
         self.assertEqual([p.name for p in paths if p.exists()], [])
+
+    def wait_removal_ended(self):
+        """Waits until no hidden removal command (the command interpreter or its delay) runs in
+        the prefix: at once when none was started."""
+        quiet = self.wine.probe("quiet", REMOVAL_BOUND * 1000, *REMOVAL_PROGRAMS,
+                                timeout=REMOVAL_BOUND + 30)
+        self.assertEqual(quiet["exit"], ["0"], f"still running: {quiet.get('running')}")
 
     def kill_vnt(self, process):
         if process.poll() is None:

@@ -5,6 +5,9 @@
 
 namespace {
 
+// How long the program waits for another program that holds its file for a moment.
+constexpr unsigned kRenamePatienceMs = 3000;
+
 // The program's folder as the hidden command's current folder: as it is, or else its short
 // form; empty when neither fits.
 WideText CommandFolder(const WideText& folder, const WideText& fileName) {
@@ -35,7 +38,7 @@ void SelfRemovalStage() {
     // The program's removal is arranged first: its file renamed (a running program's file
     // may be, and no start can find it by its old name then) and the command that deletes it
     // started, held until the settings file is gone. Whatever fails, both files stay.
-    if (!platform::RenameFile(programFile, renamedFile)) return;
+    if (!platform::RenameFile(programFile, renamedFile, kRenamePatienceMs)) return;
     platform::SuspendedProcess removal(interpreter, command, commandFolder);
     if (!removal.Started() || !platform::DeleteOwnFile(settingsFile)) {
         platform::RenameFile(renamedFile, programFile);

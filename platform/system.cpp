@@ -183,8 +183,13 @@ WideText ShortFolderPath(const WideText& folder) {
     return shortPath;
 }
 
-bool RenameFile(const WideText& from, const WideText& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), 0) != FALSE;
+bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
+    constexpr DWORD kPauseMs = 100;
+    for (DWORD waited = 0;; waited += kPauseMs) {
+        if (MoveFileExW(from.c_str(), to.c_str(), 0)) return true;
+        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= patienceMs) return false;
+        Sleep(kPauseMs);
+    }
 }
 
 bool DeleteOwnFile(const WideText& path) {

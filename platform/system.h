@@ -94,8 +94,10 @@ WideText ShortFolderPath(const WideText& folder);
 // The calls of the self-removal below take their paths as given (paths::ExtendedLengthPath
 // for long ones) and allocate nothing, so that they can follow the stage's last allocation.
 
-// Renames a file within its folder, replacing none; false when it was not renamed.
-bool RenameFile(const WideText& from, const WideText& to);
+// Renames a file within its folder, replacing none; false when it was not renamed. While
+// another program holds the file open without delete sharing (a virus scanner, say), it tries
+// again for up to `patienceMs` milliseconds.
+bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs = 0);
 
 // Deletes a file of the program's own, clearing its read-only attribute just before (and
 // setting it again when the file stays); true when the file is gone.

@@ -68,15 +68,24 @@ class SelfRemoval(ShortcutCase):
         self.assertFiles(failed, ["Vnt.exe", "Vnt.ini"])
         self.assertFiles(first, ["Vnt.exe", "Vnt.ini"])
 
-    def test_a_program_file_held_open_is_removed_once_released(self):
+    def test_a_program_file_held_open(self):
+        # Another program reads Vnt.exe without delete sharing. The program waits up to 3 s for
+        # it to let go; past that, both files stay.
         folder = self.new_folder(settings=settings(end_del="1"))
-        # Another program reads Vnt.exe without delete sharing, for 6 seconds.
-        with self.holding(folder / "Vnt.exe", "read", "r", milliseconds=6000) as holder:
+        with self.holding(folder / "Vnt.exe", "read", "r", milliseconds=1500) as holder:
             self.run_to_end(folder)
-            self.assertEqual(len(list(folder.iterdir())), 1)  # the program, under a new name
             holder.wait(timeout=60)
         self.wait_removal_ended()
         self.assertFiles(folder, [])
+
+        self.setUp()
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.exe", "read", "r"):
+            self.run_to_end(folder)
+            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
 
     def test_folder_names_reach_no_parser(self):
         for name, neighbour, env in FOLDER_CASES:
@@ -90,11 +99,12 @@ class SelfRemoval(ShortcutCase):
                 # Wine's CreateProcess refuses a program path over 260 characters.
                 exe = folder / "Vnt.exe" if len(self.exe_path(folder)) > 259 else None
                 self.run_removal(folder, extra_env=env, exe=exe)
-                self.assertTrue((self.wine.desktop() / LINK).is_file())
-                self.assertFiles(folder, [])
                 if neighbour:
+                    self.assertFiles(other, ["Vnt.exe", "Vnt.ini"])
                     self.assertEqual((other / "Vnt.exe").read_bytes(), NEIGHBOUR_EXE)
                     self.assertEqual((other / "Vnt.ini").read_bytes(), NEIGHBOUR_INI)
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, [])
 
     def test_read_only_files_are_removed_and_only_they(self):
         folder = self.new_folder(settings=settings(end_del="1"))

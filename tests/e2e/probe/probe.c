@@ -537,7 +537,9 @@ static int cmd_quiet(DWORD timeout, int count, char** names) {
     return 0;
 }
 
-static BOOL file_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+static BOOL file_exists(const char* path) {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 static int cmd_late(const char* ready, const char* go, DWORD timeout, int argc, char** argv) {
     STARTUPINFOA si = {0};
@@ -545,7 +547,8 @@ static int cmd_late(const char* ready, const char* go, DWORD timeout, int argc, 
     DWORD start, code = 0;
     HANDLE marker;
 
-    if (!create_program(argc, argv, &si, CREATE_SUSPENDED, &pi)) return fail("CreateProcess failed");
+    if (!create_program(argc, argv, &si, CREATE_SUSPENDED, &pi))
+        return fail("CreateProcess failed");
     marker = CreateFileA(ready, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
     for (start = GetTickCount(); !file_exists(go); Sleep(POLL_MS)) {

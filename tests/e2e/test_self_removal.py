@@ -87,6 +87,24 @@ class SelfRemoval(ShortcutCase):
         self.assertTrue((self.wine.desktop() / LINK).is_file())
         self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
 
+    def test_a_settings_file_held_open_keeps_both_files(self):
+        # Another program reads Vnt.ini without delete sharing: the program's removal, already
+        # arranged, is called off.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.ini", "read", "r"):
+            self.run_removal(folder)
+            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+
+    def test_a_folder_too_long_even_in_its_short_form_keeps_both_files(self):
+        # 30 levels of 15 characters: the short form has 30 of 8 characters, still too long.
+        folder = self.new_folder("/".join(f"folder-level-{n:02}" for n in range(30)),
+                                 settings(end_del="1"))
+        self.run_removal(folder, exe=folder / "Vnt.exe")
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+
     def test_folder_names_reach_no_parser(self):
         for name, neighbour, env in FOLDER_CASES:
             with self.subTest(name=name[:40], length=len(name)):

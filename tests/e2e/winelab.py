@@ -223,7 +223,9 @@ WINDOW_CLASS = "TForm1"
 CAPTION = "Vantrel"
 RUN_TIMEOUT = 90  # seconds; a hung program is killed and the case fails
 REMOVAL_BOUND = 45  # seconds: the hidden removal command retries for about 30
-REMOVAL_PROGRAMS = ("cmd.exe", "ping.exe")  # what the hidden removal command runs
+# The hidden removal command, its delay, and the windowless console that Wine runs for a
+# process started with CREATE_NO_WINDOW.
+REMOVAL_PROGRAMS = ("cmd.exe", "ping.exe", "conhost.exe")
 
 
 def build_dir():

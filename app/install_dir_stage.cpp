@@ -16,9 +16,12 @@ WideText ReadInstallDir() {
             throw RunFailure(WithValue(messages::kWrongType, valueName));
         case RegistryStatus::ReadFailed:
             throw RunFailure(WithValue(messages::kReadFailed, valueName));
-        default:
-            return std::move(value.text);
+        case RegistryStatus::Found:
+        case RegistryStatus::Empty:
+        case RegistryStatus::Missing:
+            break;
     }
+    return std::move(value.text);
 }
 
 WideText InstallDirStage() {

@@ -1,6 +1,8 @@
 // Vnt.exe: one fixed run that puts a ready-made shortcut on the desktop. The command line is
 // not read.
 #include "app/Unit1.h"
+#include "app/messages.h"
+#include "app/run_failure.h"
 #include "app/single_run.h"
 
 int main() {
@@ -9,8 +11,8 @@ int main() {
     // many) does nothing but bring that run's window, if it shows one, to the front.
     const WideText programPath = platform::ProgramPath();
     const WideText runName = RunMutexName(platform::InCapitals(programPath));
-    const platform::NamedMutex running(runName);
-    if (running.HeldElsewhere()) {
+    const platform::NamedMutex runMarker(runName);
+    if (runMarker.ExistedBefore()) {
         platform::BringRunToFront(runName);
         return 0;
     }
@@ -20,9 +22,21 @@ int main() {
     if (!platform::FileExists(programPath)) return 0;
     platform::ComApartment com;
     const platform::Application application(runName);
+    // The program's name, as the title of a box shown before the form gives its own.
     platform::SetApplicationTitle("Vnt");
+    // Made before the window, so that reporting a lack of memory needs none.
+    const WideText outOfMemory = TextShown(messages::kOutOfMemory);
     TForm1 Form1;
-    Form1.Create();
+    switch (Form1.Create()) {
+        case platform::Creation::Created:
+            break;
+        case platform::Creation::OutOfMemory:
+            platform::ShowErrorBox(outOfMemory);
+            return 1;
+        case platform::Creation::Failed:
+            // Nothing to show the reason in: the run ends, and with it the run's mark.
+            return 1;
+    }
     Form1.RunMessageLoop();
     return 0;
 }

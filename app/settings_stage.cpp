@@ -11,16 +11,21 @@ WideText SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(),
 
 namespace {
 
-void WriteDefaultFile() {
+// False when a settings file appeared since the run looked: that one is the user's, and is
+// loaded as if it had been there from the start.
+bool WriteDefaultFile() {
     Settings.Assign(settings::JoinLines(settings::DefaultLines()));
     switch (platform::WriteNewFile(SettingsPath(), Settings.Text())) {
         case platform::WriteResult::Written:
-            return;
+            return true;
+        case platform::WriteResult::AlreadyExists:
+            return false;
         case platform::WriteResult::CannotCreate:
             throw RunFailure(WithValue(messages::kCannotCreate, SettingsPath()));
         case platform::WriteResult::ShortWrite:
-            throw RunFailure(messages::kShortWrite);
+            break;
     }
+    throw RunFailure(messages::kShortWrite);
 }
 
 // The file as ANSI text, whichever of Notepad's encodings it was saved in.
@@ -45,10 +50,7 @@ void Load() {
 }  // namespace
 
 bool SettingsStage() {
-    if (!platform::FileExists(SettingsPath())) {
-        WriteDefaultFile();
-        return true;
-    }
+    if (!platform::FileExists(SettingsPath()) && WriteDefaultFile()) return true;
     Load();
     return false;
 }

@@ -3,6 +3,7 @@
 #include "app/run_failure.h"
 #include "app/stages.h"
 #include "platform/shell.h"
+#include "shortcut/message_order.h"
 #include "shortcut/rules.h"
 
 namespace {
@@ -10,7 +11,8 @@ namespace {
 WideText Setting(std::string_view name) { return platform::WideFromAnsi(Settings.Lookup(name)); }
 
 WideText ComErrorMessage(std::uint32_t code) {
-    const WideText text = shortcut::TrimSystemMessage(platform::SystemMessage(code));
+    const WideText text = shortcut::TrimSystemMessage(shortcut::SystemMessageInOrder(
+        [code](std::uint32_t language) { return platform::SystemMessage(code, language); }));
     return text.empty() ? messages::OleErrorText(code) : text;
 }
 
@@ -52,5 +54,9 @@ void ShortcutStage(const WideText& installDir) {
     const auto desktop = platform::DesktopDirectory();
     if (!desktop) throw RunFailure(messages::kNoDesktop);
     const WideText linkPath = *desktop + LinkFileName;
-    if (!link.Save(linkPath)) throw RunFailure(WithValue(messages::kCannotSave, linkPath));
+    // The shell may refuse a target without saying so (one longer than it takes): the saved
+    // shortcut would start nothing.
+    if (link.TargetPath().empty() || !link.Save(linkPath)) {
+        throw RunFailure(WithValue(messages::kCannotSave, linkPath));
+    }
 }

@@ -12,9 +12,10 @@ WideText ChangeExtension(WideView path, WideView extension);
 // The path up to and including its last "\" or ":"; empty when it has neither.
 WideText DirectoryPart(WideView path);
 
-// The path in the form Windows takes past 260 characters: a full path of that length gets the
-// "\\?\" prefix ("\\?\UNC\" for a network path); a shorter one, a relative one or one that
-// already has a prefix is returned as it is.
+// The path in the form Windows takes at any length: a full path of 248 characters or more (the
+// lowest limit of the file calls, CreateDirectory's; most take up to 259) gets the "\\?\"
+// prefix ("\\?\UNC\" for a network path); a shorter one, a relative one or one that already
+// has a prefix is returned as it is.
 WideText ExtendedLengthPath(WideView path);
 
 }  // namespace paths

@@ -54,14 +54,25 @@ void ShellLink::SetIconLocation(const WideText& location, int index) {
     interfaces_->link->SetIconLocation(location.c_str(), index);
 }
 
+WideText ShellLink::TargetPath() const {
+    // A target may be as long as a path can be; the buffer is left empty when there is none.
+    WideText path(32768, L'\0');
+    if (FAILED(interfaces_->link->GetPath(path.data(), static_cast<int>(path.size()), nullptr,
+                                          SLGP_RAWPATH))) {
+        return {};
+    }
+    path.resize(path.find(L'\0'));
+    return path;
+}
+
 bool ShellLink::Save(const WideText& path) {
     return SUCCEEDED(interfaces_->file->Save(path.c_str(), FALSE));
 }
 
-WideText SystemMessage(std::uint32_t code) {
+WideText SystemMessage(std::uint32_t code, std::uint32_t language) {
     wchar_t buffer[256] = {};
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, LANG_USER_DEFAULT, buffer, 256, nullptr);
+                                        nullptr, code, language, buffer, 256, nullptr);
     return WideText(buffer, length);
 }
 

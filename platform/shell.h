@@ -30,6 +30,9 @@ class ShellLink {
     void SetDescription(const WideText& description);
     void SetIconLocation(const WideText& location, int index);
 
+    // The target as the object holds it, empty when it took none (a path longer than it takes).
+    WideText TargetPath() const;
+
     // Saves the shortcut without adopting the file as the object's current file.
     bool Save(const WideText& path);
 
@@ -38,8 +41,9 @@ class ShellLink {
     std::unique_ptr<Interfaces> interfaces_;
 };
 
-// The system's message text for an error code in the user's default language (256 characters).
-WideText SystemMessage(std::uint32_t code);
+// The system's message text for an error code in `language` (a LANGID; up to 256 characters),
+// empty when the system has none there.
+WideText SystemMessage(std::uint32_t code, std::uint32_t language);
 
 // The file-system path of the user's desktop folder, nothing when the shell gives none.
 std::optional<WideText> DesktopDirectory();

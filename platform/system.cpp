@@ -50,9 +50,9 @@ ComApartment::~ComApartment() {
 
 namespace {
 
-// A run started with other rights (as administrator, say) holds a mutex this one may not open:
-// that one is held elsewhere too.
-bool HeldByAnother(DWORD error) {
+// A run started with other rights (as administrator, say) made a mutex this one may not open:
+// that one exists too.
+bool MadeByAnother(DWORD error) {
     return error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
 }
 
@@ -60,7 +60,7 @@ bool HeldByAnother(DWORD error) {
 
 NamedMutex::NamedMutex(const WideText& name)
     : mutex_(CreateMutexW(nullptr, FALSE, name.c_str())),
-      heldElsewhere_(HeldByAnother(GetLastError())) {}
+      existedBefore_(MadeByAnother(GetLastError())) {}
 
 NamedMutex::~NamedMutex() {
     if (mutex_) CloseHandle(mutex_);
@@ -81,10 +81,16 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes) {
     const WideText fullPath = ForFileCalls(path);
     DWORD written = 0;
     {
-        UniqueHandle file(
-            NullIfInvalid(CreateFileW(fullPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr)));
-        if (!file) return WriteResult::CannotCreate;
+        // CREATE_NEW: a file that appeared since the caller looked (unzipped, synced, written
+        // by a copy of the program under another name) is never truncated.
+        UniqueHandle file(NullIfInvalid(CreateFileW(fullPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        if (!file) {
+            const DWORD error = GetLastError();
+            const bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+            return exists && FileExists(path) ? WriteResult::AlreadyExists
+                                              : WriteResult::CannotCreate;
+        }
         if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                        nullptr)) {
             written = 0;
@@ -119,8 +125,6 @@ std::optional<std::string> ReadSharedFile(const WideText& path) {
     content.resize(filled);
     return content;
 }
-
-void DeleteFileQuietly(const WideText& path) { DeleteFileW(ForFileCalls(path).c_str()); }
 
 std::string WideToAnsi(const wchar_t* text, int length) {
     if (length == 0) return {};

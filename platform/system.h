@@ -33,19 +33,20 @@ class ComApartment {
     bool initialised_;
 };
 
-// A named mutex, held while the object lives.
+// A named mutex that this process keeps open, never owns, while the object lives: the mutex
+// exists as long as some process has it open, so its existence is the mark.
 class NamedMutex {
   public:
     explicit NamedMutex(const WideText& name);
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
     ~NamedMutex();
-    // True when another process held the mutex already.
-    bool HeldElsewhere() const { return heldElsewhere_; }
+    // True when another process had made the mutex already, also one this process may not open.
+    bool ExistedBefore() const { return existedBefore_; }
 
   private:
     void* mutex_;
-    bool heldElsewhere_;
+    bool existedBefore_;
 };
 
 // The text in capitals, as the file system compares names.
@@ -56,10 +57,12 @@ WideText InCapitals(WideView text);
 // True when `path` names a file; a directory does not count.
 bool FileExists(const WideText& path);
 
-enum class WriteResult { Written, CannotCreate, ShortWrite };
+enum class WriteResult { Written, AlreadyExists, CannotCreate, ShortWrite };
 
-// Creates or truncates the file, with no sharing while it is open, and writes `bytes` in one
-// write. A file that received fewer bytes is deleted again, so no truncated file is left.
+// Creates the file, which must not exist yet, with no sharing while it is open, and writes
+// `bytes` in one write. AlreadyExists: a file of that name is there (a folder is CannotCreate);
+// it is left untouched. A file that received fewer bytes is deleted again, so no truncated file
+// is left.
 WriteResult WriteNewFile(const WideText& path, std::string_view bytes);
 
 // The most ReadSharedFile reads: a settings file is a few kilobytes, and a larger one could
@@ -69,8 +72,6 @@ inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
 // The whole content, read while others may read but not write; nothing when it can't be opened,
 // is larger than kMaxReadBytes or leaves no room to hold it (no byte is read then).
 std::optional<std::string> ReadSharedFile(const WideText& path);
-
-void DeleteFileQuietly(const WideText& path);
 
 // UTF-8 text, or UTF-16LE bytes (an odd last byte ignored), in the ANSI code page.
 std::string AnsiFromUtf8(std::string_view text);

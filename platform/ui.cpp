@@ -9,9 +9,10 @@ namespace {
 constexpr char kApplicationClass[] = "TApplication";
 // IDOK, so that Enter presses the button as well.
 constexpr int kButtonId = IDOK;
-constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
 
+// The window of the live Application, owned by it.
 HWND applicationWindow = nullptr;
 bool endRequested = false;
 
@@ -81,21 +82,52 @@ void RegisterWindowClass(const char* name, WNDPROC procedure, HBRUSH background)
     RegisterClassA(&windowClass);
 }
 
+// A click on the taskbar button activates the application's window, which has no size: the
+// activation goes on to the window the user last had in front, the box or the form.
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        const HWND popup = GetLastActivePopup(window);
+        if (popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
+            if (IsIconic(popup)) ShowWindow(popup, SW_RESTORE);
+            SetActiveWindow(popup);
+            return 0;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Shows the application's window, and with it the run's taskbar button, without activating it:
+// by SetWindowPos, so that the first ShowWindow of the process, which takes the start-up show
+// state, is still the form's.
+void ShowTaskbarButton() {
+    if (IsWindowVisible(applicationWindow)) return;
+    SetApplicationIcon(applicationWindow);
+    SetWindowPos(applicationWindow, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
-Application::Application(const WideText& runMark) : runMark_(runMark) {
-    RegisterWindowClass(kApplicationClass, DefWindowProcA, nullptr);
-    applicationWindow = CreateWindowExA(0, kApplicationClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                        nullptr, GetModuleHandleA(nullptr), nullptr);
-    SetPropW(applicationWindow, runMark_.c_str(), applicationWindow);
+struct Application::Window {
+    WideText runMark;
+    UniqueWindow window;
+    // A property named by a string holds a global atom until it is removed.
+    ~Window() { RemovePropW(window.get(), runMark.c_str()); }
+};
+
+Application::Application(const WideText& runMark) : window_(std::make_unique<Window>()) {
+    window_->runMark = runMark;
+    RegisterWindowClass(kApplicationClass, ApplicationProcedure, nullptr);
+    // Unowned, not a tool window, of no size: the frame of a taskbar button, as a component
+    // library's application window is.
+    window_->window.reset(CreateWindowExA(
+        0, kApplicationClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+    applicationWindow = window_->window.get();
+    SetPropW(applicationWindow, runMark.c_str(), applicationWindow);
 }
 
-Application::~Application() {
-    // A property named by a string holds a global atom until it is removed.
-    RemovePropW(applicationWindow, runMark_.c_str());
-    DestroyWindow(applicationWindow);
-    applicationWindow = nullptr;
-}
+Application::~Application() { applicationWindow = nullptr; }
 
 namespace {
 
@@ -112,12 +144,15 @@ BOOL CALLBACK FindMarkedRun(HWND window, LPARAM search) {
     return FALSE;
 }
 
-// Windows come in their order on the screen, the frontmost first.
+// Windows come in their order on the screen, the frontmost first. The application's window,
+// marked and of no size, only carries the taskbar button.
 BOOL CALLBACK FindShownWindow(HWND window, LPARAM search) {
     auto& run = *reinterpret_cast<RunSearch*>(search);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != run.process || !IsWindowVisible(window)) return TRUE;
+    if (process != run.process || !IsWindowVisible(window) || GetPropW(window, run.mark.c_str())) {
+        return TRUE;
+    }
     run.shown = window;
     return FALSE;
 }
@@ -141,6 +176,7 @@ void SetApplicationTitle(const std::string& title) {
 void ShowErrorBox(const WideText& text) {
     wchar_t title[256] = {};
     GetWindowTextW(applicationWindow, title, 256);
+    ShowTaskbarButton();
     MessageBoxW(applicationWindow, text.c_str(), title, MB_OK | MB_ICONSTOP);
 }
 
@@ -157,11 +193,14 @@ void Control::SetCaption(const std::string& caption) {
 }
 
 struct Form::Native {
+    UniqueFont font;
+    UniqueWindow window;  // destroyed before the font its controls use
+
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             auto* form =
                 static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            form->window_ = window;
+            form->native_->window.reset(window);
             SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
         }
         auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -189,10 +228,15 @@ struct Form::Native {
                 SetFocus(AsWindow(form->button_.window_));
                 return 0;
             case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(form->font_);
+                return reinterpret_cast<LRESULT>(form->native_->font.get());
             case WM_DESTROY:
                 PostQuitMessage(0);
                 return 0;
+            case WM_NCDESTROY:
+                // The system has destroyed the window: nothing is called on it any more.
+                SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+                form->native_->window.release();
+                break;
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -208,11 +252,11 @@ struct Form::Native {
 
     static void CreateControls(Form& form) {
         const FormDesign& design = form.design_;
-        HWND window = AsWindow(form.window_);
+        HWND window = form.native_->window.get();
         HFONT font = CreateFontA(design.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, design.font.face);
-        form.font_ = font;
+        form.native_->font.reset(font);
         form.label_.window_ = CreateChild(window, "STATIC", SS_LEFT, design.label, -1, font);
         form.label_.autoSize_ = design.label.width == 0;
         form.button_.window_ = CreateChild(window, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON,
@@ -220,15 +264,24 @@ struct Form::Native {
     }
 };
 
-Form::~Form() {
-    if (window_) {
-        SetWindowLongPtrA(AsWindow(window_), GWLP_USERDATA, 0);
-        DestroyWindow(AsWindow(window_));
-    }
-    if (font_) DeleteObject(static_cast<HGDIOBJ>(font_));
+namespace {
+
+// The errors of a creation that found no memory or no window handle left.
+bool IsOutOfMemory(DWORD error) {
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ||
+           error == ERROR_NO_MORE_USER_HANDLES || error == ERROR_NO_SYSTEM_RESOURCES;
 }
 
-void Form::Create() {
+}  // namespace
+
+Form::Form(const FormDesign& design) : design_(design), native_(std::make_unique<Native>()) {}
+
+Form::~Form() {
+    // The window goes before the object its messages would reach.
+    if (native_->window) SetWindowLongPtrA(native_->window.get(), GWLP_USERDATA, 0);
+}
+
+Creation Form::Create() {
     RegisterWindowClass(design_.className, Native::Procedure,
                         reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
     RECT frame = {0, 0, design_.clientWidth, design_.clientHeight};
@@ -237,15 +290,23 @@ void Form::Create() {
     const int height = frame.bottom - frame.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateWindowExA(kFormExStyle, design_.className, design_.caption, kFormStyle, left, top, width,
-                    height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    SetLastError(ERROR_SUCCESS);
+    if (CreateWindowExA(kFormExStyle, design_.className, design_.caption, kFormStyle, left, top,
+                        width, height, applicationWindow, nullptr, GetModuleHandleA(nullptr),
+                        this)) {
+        return Creation::Created;
+    }
+    return IsOutOfMemory(GetLastError()) ? Creation::OutOfMemory : Creation::Failed;
 }
 
 void Form::RunMessageLoop() {
-    HWND window = AsWindow(window_);
+    HWND window = native_->window.get();
     // A run that ended by itself has nothing to show: showing and painting the window only to
     // close it at once would cost a visible flash and a fifth of the run's time.
-    if (!endRequested) ShowWindow(window, StartupShowState());
+    if (!endRequested) {
+        ShowTaskbarButton();
+        ShowWindow(window, StartupShowState());
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageA(window, &message)) continue;
@@ -255,9 +316,9 @@ void Form::RunMessageLoop() {
 }
 
 void Form::SetCaption(const std::string& caption) {
-    SetWindowTextA(AsWindow(window_), caption.c_str());
+    SetWindowTextA(native_->window.get(), caption.c_str());
 }
 
-std::string Form::Caption() const { return WindowText(AsWindow(window_)); }
+std::string Form::Caption() const { return WindowText(native_->window.get()); }
 
 }  // namespace platform

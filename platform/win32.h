@@ -29,6 +29,13 @@ class Unique {
     }
     Handle get() const { return handle_; }
     Handle* put() { return &handle_; }  // for out-parameters; only on an empty owner
+    // Takes `handle` in place of the one owned, which is closed.
+    void reset(Handle handle = Handle{}) {
+        if (handle_ != Handle{}) Close(handle_);
+        handle_ = handle;
+    }
+    // Gives the handle up without closing it (one the system has closed already, say).
+    Handle release() { return std::exchange(handle_, Handle{}); }
     explicit operator bool() const { return handle_ != Handle{}; }
 
   private:
@@ -41,7 +48,8 @@ inline HANDLE NullIfInvalid(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 using UniqueKey = Unique<HKEY, RegCloseKey>;
-using UniqueFont = Unique<HFONT, DeleteObject>;
+using UniqueFont = Unique<HGDIOBJ, DeleteObject>;
+using UniqueWindow = Unique<HWND, DestroyWindow>;
 
 // A window's device context, released when it goes out of scope.
 class WindowDC {

@@ -6,12 +6,11 @@ second saves the shortcut on the prefix's desktop, and its fields are printed as
 them back.
 """
 import shutil
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from winelab import Wine  # noqa: E402
+from winelab import Wine, read_shortcut  # noqa: E402
 
 INSTALL_DIR = "C:\\Games\\Operation Flashpoint"
 KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
@@ -48,10 +47,9 @@ def main():
             sys.exit("no shortcut was saved on the desktop")
         for link in links:
             print(f"== {link}")
-            info = subprocess.run(["lnkinfo", str(link)], check=True, capture_output=True,
-                                  text=True).stdout
             # The fields the program sets; the shell item list that follows is Wine's own.
-            print(info.split("Link target identifier:")[0].rstrip())
+            for name, value in read_shortcut(link).items():
+                print(f"\t{name}: {value}")
     finally:
         wine.stop()
 

@@ -6,6 +6,8 @@
 #   bash scripts/install-deps.sh bench        # make bench
 #   bash scripts/install-deps.sh fuzz         # make fuzz
 #   bash scripts/install-deps.sh screenshots  # make screenshots
+#   bash scripts/install-deps.sh fresh        # scripts/check_fresh_machine.sh
+#   bash scripts/install-deps.sh release      # make release
 #
 # Idempotent and without prompts (nothing is read from standard input); uses sudo only when
 # not root. Only what is missing is installed, and apt's lists are fetched only then.
@@ -14,18 +16,26 @@ set -euo pipefail
 packages=()
 add() {
     case $1 in
-        # make, the cross compiler, CMake and Ninja for Vnt.exe; Wine (32-bit) and its fonts
-        # to run it; Python for the icon and the demo; lnkinfo to read the shortcut back.
-        run) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-                        wine wine32:i386 fonts-wine python3 liblnk-utils) ;;
+        # make, the cross compiler, CMake and Ninja for Vnt.exe; Python draws its icon.
+        build) packages+=(make cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
+                          python3) ;;
+        # Wine (32-bit) and its fonts to run Vnt.exe; Python runs the demo; lnkinfo reads the
+        # shortcut back.
+        run) add build; packages+=(wine wine32:i386 fonts-wine liblnk-utils) ;;
         # The native unit tests (g++, GoogleTest); wine64 for 64-bit prefixes (WINEARCH=win64);
-        # wrestool (icoutils) reads the manifest out of Vnt.exe.
-        test) add run; packages+=(g++ libgtest-dev wine64 icoutils) ;;
+        # wrestool (icoutils) reads the manifest out of Vnt.exe; the release's tests sign with
+        # osslsigncode, make a throw-away certificate with openssl and read the zip with unzip.
+        test) add run; packages+=(g++ libgtest-dev wine64 icoutils osslsigncode openssl unzip) ;;
         # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
         bench) add run; packages+=(nsis time util-linux) ;;
         fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;
         screenshots) add run; packages+=(xvfb imagemagick) ;;
-        *) echo "install-deps.sh: unknown group '$1' (run, test, bench, fuzz, screenshots)" >&2
+        # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
+        fresh) packages+=(debootstrap) ;;
+        # osslsigncode signs Vnt.exe; openssl checks the certificate and key first.
+        release) add build; packages+=(osslsigncode openssl) ;;
+        *) echo "install-deps.sh: unknown group '$1'" \
+                "(build, run, test, bench, fuzz, screenshots, fresh, release)" >&2
            exit 2 ;;
     esac
 }

@@ -8,6 +8,9 @@ from winelab import Wine, WineTestCase, build_dir
 
 CYRILLIC_AND_CHINESE = "Дмитрий 游戏"
 GAMES = "C:\\Игры\\OFP"
+# A string value with no data at all, and the game's key in the 32-bit view of a 64-bit prefix.
+SIZE_0 = "REG_SZ of size 0"
+WOW_GAME_KEY = "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Codemasters\\Operation Flashpoint"
 
 
 class FoldersOutsideTheCodePage(ShortcutCase):
@@ -26,8 +29,7 @@ class FoldersOutsideTheCodePage(ShortcutCase):
         self.wait_gone(folder / "Vnt.exe")
 
     def test_the_box_names_the_folder_as_it_is(self):
-        folder = self.new_folder(CYRILLIC_AND_CHINESE)
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder(CYRILLIC_AND_CHINESE)
         box, _ = self.run_failing(folder)
         path = self.wine.windows_path(folder / "Vnt.ini")
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
@@ -59,8 +61,10 @@ class FoldersOutsideTheCodePage(ShortcutCase):
 
 
 class LongPaths(ShortcutCase):
+    LONG_NAME = "/".join(["long " + "x" * 60] * 5)
+
     def long_folder(self):
-        folder = self.new_folder("/".join(["long " + "x" * 60] * 5))
+        folder = self.new_folder(self.LONG_NAME)
         self.assertGreater(len(self.exe_path(folder)), 300)
         return folder
 
@@ -79,9 +83,19 @@ class LongPaths(ShortcutCase):
         self.wait_removal_ended()
         self.assertEqual(list(folder.iterdir()), [])
 
-    def test_the_box_names_the_whole_path(self):
+    def test_the_settings_file_is_deleted_by_its_long_form(self):
+        # Wine deletes a long path in either form; Windows only in the "\\?\" form.
         folder = self.long_folder()
-        (folder / "Vnt.ini").mkdir()
+        (folder / "Vnt.ini").write_bytes(settings(end_del="1"))
+        deletes = self.relayed_calls(folder, ["KERNEL32.DeleteFileW"], exe=folder / "Vnt.exe")
+        self.assertFalse((folder / "Vnt.ini").exists())
+        # The trace cuts long strings short: every path the program deletes is in that form.
+        self.assertTrue(deletes)
+        for _, args in deletes:
+            self.assertIn(r' L"\\\\?\\C:\\tests\\long ', args)
+
+    def test_the_box_names_the_whole_path(self):
+        folder = self.failing_folder(self.LONG_NAME)
         box, _ = self.run_failing(folder, exe=folder / "Vnt.exe")
         path = self.wine.windows_path(folder / "Vnt.ini")
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
@@ -93,14 +107,13 @@ class AnotherCodePage(ShortcutCase):
     RUSSIAN = {"LC_ALL": "ru_RU.UTF-8"}
 
     def test_french_messages_under_windows_1251(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, _ = self.run_failing(folder, extra_env=self.RUSSIAN)
         path = self.wine.windows_path(folder / "Vnt.ini")
         # The button speaks the user's language.
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.", button="ОК")
 
-        self.setUp()
+        self.fresh()
         text = settings(shortcut_icon="g.ico", shortcut_icon_index="{index}").decode("ascii")
         folder = self.new_folder(settings=text.replace("{index}", "абв").encode("cp1251"))
         box, _ = self.run_failing(folder, extra_env=self.RUSSIAN)
@@ -124,8 +137,8 @@ class RegistryViews(ShortcutCase):
         cls.wine = Wine(build_dir(), name="wineprefix64", arch="win64")
         cls.wine.start()
 
-    def setUp(self):
-        WineTestCase.setUp(self)
+    def fresh(self):
+        WineTestCase.fresh(self)
         self.set_views(None, None)
 
     def test_the_64_bit_view_when_the_32_bit_view_has_no_value(self):
@@ -137,11 +150,13 @@ class RegistryViews(ShortcutCase):
              "D:\\Game32\\"),
             ("an empty value in the 32-bit view is a value", ("REG_SZ", ""),
              ("REG_SZ", "D:\\Game64"), "\\"),
+            # `reg add` stores an empty string as a NUL; an import can store no byte at all.
+            ("a value of size 0 in the 32-bit view is a value", (SIZE_0, ""),
+             ("REG_SZ", "D:\\Game64"), "\\"),
             ("neither", None, None, "\\"),
         ]
         for what, value32, value64, working_dir in cases:
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 self.set_views(value32, value64)
                 self.run_to_end(self.new_folder("views", DEFAULT_BYTES))
                 self.assertEqual(self.saved()["Working directory"], working_dir)
@@ -155,7 +170,9 @@ class RegistryViews(ShortcutCase):
     def set_views(self, value32, value64):
         for view, value in (("32", value32), ("64", value64)):
             self.wine.reg_delete(GAME_KEY, view=view)
-            if value:
+            if value and value[0] == SIZE_0:
+                self.wine.reg_import(WOW_GAME_KEY, "MAIN", "")
+            elif value:
                 self.wine.reg_add(GAME_KEY, "MAIN", value[0], value[1], view=view)
 
 

@@ -3,7 +3,6 @@ message, the manifest it carries, and where it lets the system look for DLLs."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import unittest
 import xml.etree.ElementTree as ET
@@ -130,44 +129,14 @@ class DownloadedRun(WineTestCase):
         self.assertEqual(re.findall(r"^\w+:(?:err|warn|fixme):actctx:.*$", trace, re.M), [])
 
 
-def image_range(exe):
-    """The addresses of the exe's image when loaded: ImageBase and SizeOfImage of its PE32
-    optional header."""
-    data = Path(exe).read_bytes()
-    optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
-    base, = struct.unpack_from("<I", data, optional + 28)
-    size, = struct.unpack_from("<I", data, optional + 56)
-    return base, base + size
-
-
-# Wine's relay trace: a call and the address it returns to.
-CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=([0-9a-f]{8})$")
 # RelayInclude matches a module by the name the trace shows, case included: KERNEL32.
 RELAYED = ["KERNEL32.SetDefaultDllDirectories", "KERNEL32.SetDllDirectoryW", "ole32.CoInitialize",
            "user32.CreateWindowExA"]
-DEBUG_KEY = "HKCU\\Software\\Wine\\Debug"
 
 
 class DllSearch(WineTestCase):
     def traced_calls(self, folder):
-        """The relayed calls the program itself made, in order: (function, arguments)."""
-        self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ", ";".join(RELAYED))
-        try:
-            result = self.wine.wine(self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"})
-        finally:
-            self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
-        self.assertEqual(result.returncode, 0)
-        low, high = image_range(folder / "Vnt.exe")
-        calls = []
-        for line in result.stdout.decode("latin-1").splitlines():
-            match = CALL.match(line.strip())
-            if match and low <= int(match[5], 16) < high:
-                calls.append((match[1], match[2] + "." + match[3], match[4]))
-        # Other programs of the session (the desktop) load at the same address: keep the thread
-        # that made the program's own application window.
-        threads = {t for t, function, args in calls if '"TApplication"' in args}
-        self.assertEqual(len(threads), 1, calls)
-        return [(function, args) for t, function, args in calls if t in threads]
+        return self.relayed_calls(folder, RELAYED)
 
     def test_system_folder_only_before_com_and_any_window(self):
         calls = self.traced_calls(self.new_folder())

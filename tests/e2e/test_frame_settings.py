@@ -1,7 +1,8 @@
 """The program's frame and its settings file, end to end: the real Vnt.exe under Wine."""
 import unittest
 
-from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, file_size_limit
+from winelab import (CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, file_size_limit,
+                     has_taskbar_button)
 
 RULE = "=" * 57
 DEFAULT_LINES = [
@@ -68,6 +69,19 @@ class LaterRun(WineTestCase):
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), LOAD_ONLY)
 
+    def test_a_file_that_appears_after_the_look_is_loaded_not_replaced(self):
+        # Their file appears between the program's look for a settings file and its write of
+        # the default one, as an unzip or a sync client may make it.
+        folder = self.new_folder()
+        theirs = b"reg_root_key=\r\nshortcut_name=Theirs\r\n"
+        (folder / "theirs.txt").write_bytes(theirs)
+        appeared = self.wine.probe("appear", self.wine.windows_path(folder / "theirs.txt"), 60000,
+                                   self.exe_path(folder), timeout=RUN_TIMEOUT)
+        self.assertEqual(appeared["exit"], ["0"], appeared)
+        self.assertEqual(appeared["exit_code"], ["0"])
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), theirs)
+        self.assertEqual([p.name for p in self.wine.desktop().iterdir()], ["Theirs.lnk"])
+
     def test_a_file_that_others_only_read_is_loaded(self):
         folder = self.new_folder(settings=LOAD_ONLY)
         with self.holding(folder / "Vnt.ini", "read", "r"):
@@ -76,8 +90,7 @@ class LaterRun(WineTestCase):
 
 class Failures(WineTestCase):
     def test_a_directory_named_like_the_settings_file(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, _ = self.run_failing(folder)
         path = self.wine.windows_path(folder / "Vnt.ini")
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
@@ -101,26 +114,31 @@ class Failures(WineTestCase):
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
-    def test_closing_the_window_ends_the_program_too(self):
+    def test_a_window_that_cannot_be_made_ends_the_run(self):
         folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        # The system refuses to make the program's window, as when it has no resources left.
+        refused = self.wine.probe("refuse", WINDOW_CLASS, 30000, self.exe_path(folder),
+                                  timeout=RUN_TIMEOUT)
+        self.assertEqual(refused["exit"], ["0"], "the program did not end: " + str(refused))
+        self.assertEqual(refused["exit_code"], ["1"])
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe"])
+        # The run's mark ended with it: the next start runs.
+        self.run_to_end(folder)
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
+
+    def test_closing_the_window_ends_the_program_too(self):
+        folder = self.failing_folder()
         box, _ = self.run_failing(folder, close_with="close")
         self.assertEqual(box["caption"], ["Vantrel"])
 
     def test_the_message_box_belongs_to_the_program(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
+        folder = self.failing_folder()
         box, window = self.run_failing(folder)
         self.assertEqual(box["pid"], window["pid"])
         self.assertEqual(box["owner_title"], ["Vantrel"])
 
 
 class Window(WineTestCase):
-    def failing_folder(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
-        return folder
-
     def test_layout_font_and_border(self):
         _, window = self.run_failing(self.failing_folder())
         self.assertEqual(window["client"], ["271,91"])
@@ -172,6 +190,30 @@ class Window(WineTestCase):
         finally:
             shows = self.wine.finish_probe(watcher, timeout=RUN_TIMEOUT + 30)
         self.assertEqual(shows["shows"], ["1"])
+
+    def test_one_taskbar_button_while_the_box_and_the_window_wait(self):
+        process = self.wine.start_program(self.exe_path(self.failing_folder()))
+        try:
+            box = self.wine.probe("msgbox", 60000, "none", timeout=RUN_TIMEOUT)
+            self.assertEqual(box["exit"], ["0"], "no error box appeared")
+            pid = box["pid"][0]
+            for waiting, window_class in (("the box", "#32770"), ("the window", WINDOW_CLASS)):
+                with self.subTest(waiting):
+                    if window_class == WINDOW_CLASS:
+                        self.assertEqual(self.wine.probe("msgbox", 10000, "ok")["exit"], ["0"])
+                        self.assertEqual(self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)["exit"], ["0"])
+                    windows = self.wine.top_windows(pid)
+                    buttons = [w for w in windows if has_taskbar_button(w)]
+                    self.assertEqual([(w["title"], w["size"]) for w in buttons], [(CAPTION, (0, 0))],
+                                     windows)
+                    # The one button's window owns the waiting one; nothing else is seen.
+                    shown = [w for w in windows if w["visible"] and w not in buttons]
+                    self.assertEqual([(w["cls"], w["owner"]) for w in shown],
+                                     [(window_class, buttons[0]["hwnd"])], windows)
+            self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"], ["0"])
+            self.assertEqual(process.wait(timeout=RUN_TIMEOUT), 0)
+        finally:
+            self.kill_vnt(process)
 
     def test_start_minimised_and_maximised(self):
         for show_state, fact in (("7", "iconic"), ("3", "zoomed")):

@@ -1,5 +1,7 @@
 """A program handed out as a download and double-clicked: names Windows can't use for the
 shortcut, and starts of one program file while it already runs."""
+import struct
+import subprocess
 import time
 import unittest
 
@@ -10,11 +12,13 @@ from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 
 class ShortcutNames(ShortcutCase):
     def test_names_windows_cannot_use(self):
+        # Devices, characters no file name may hold, and names with a path: nothing is saved
+        # anywhere, nothing deleted.
         before = sorted(self.wine.prefix.glob("drive_c/**/*.lnk"))
         for name in ("aux", "COM1", "NUL", "CON", "lpt1", "con.txt", "Con .lnk", "a*b", "a?b",
-                     "a<b", 'a"b', "a|b", "a\tb"):
-            with self.subTest(name=name):
-                self.setUp()
+                     "a<b", 'a"b', "a|b", "a\tb", "..\\Start Menu\\Programs\\Startup\\x", "a/b",
+                     "C:x"):
+            with self.case(name=name):
                 folder = self.new_folder("names", settings(shortcut_name=name, end_del="1"))
                 box, _ = self.run_failing(folder)
                 self.assertErrorBox(box, f"Nom de raccourci incorrect '{name}'")
@@ -23,10 +27,53 @@ class ShortcutNames(ShortcutCase):
 
     def test_names_close_to_a_device_are_files(self):
         for name in ("console", "COM10", "nul_x", "lpt", "Café.con"):
-            with self.subTest(name=name):
-                self.setUp()
+            with self.case(name=name):
                 self.run_to_end(self.new_folder("names", settings(shortcut_name=name)))
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])
+
+
+def run_mutex_name(path):
+    """The name of the mark a run of the program file at `path` makes: "Local\\Vantrel-" and the
+    64-bit FNV-1a hash of the path's UTF-16 units in capitals, in hexadecimal."""
+    value = 0xCBF29CE484222325
+    units = path.upper().encode("utf-16-le")
+    for unit in struct.unpack(f"<{len(units) // 2}H", units):
+        value = ((value ^ unit) * 0x100000001B3) % (1 << 64)
+    return f"Local\\Vantrel-{value:016X}"
+
+
+class OneRunMark(ShortcutCase):
+    def test_the_same_file_by_another_spelling_ends_at_once(self):
+        folder = self.failing_folder("Mark")
+        first = self.wine.start_program(self.exe_path(folder))
+        try:
+            self.assertEqual(self.wine.probe("msgbox", 60000, "none")["exit"], ["0"])
+            spelling = "c:\\TESTS\\mark\\vnt.EXE"
+            self.assertEqual(spelling.upper(), self.exe_path(folder).upper())
+            second = self.wine.start_program(spelling)
+            try:
+                self.assertEqual(second.wait(timeout=30), 0)
+            except subprocess.TimeoutExpired:
+                self.fail("the second start did not end: it took itself for another file")
+            finally:
+                self.kill_vnt(second)
+            self.assertEqual(self.wine.probe("msgbox", 10000, "ok")["count"], ["1"])
+            self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 30000)["exit"],
+                             ["0"])
+            self.assertEqual(first.wait(timeout=RUN_TIMEOUT), 0)
+        finally:
+            self.kill_vnt(first)
+
+    def test_a_mark_this_run_may_not_open_counts(self):
+        # As when a run started as administrator is under way: its mark exists, with rights this
+        # start lacks. The start ends without writing anything.
+        folder = self.new_folder()
+        with self.helper_running("marker.exe", run_mutex_name(self.exe_path(folder)), 120000):
+            self.run_to_end(folder)
+            self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe"])
+        # Once the other run is over, a start runs.
+        self.run_to_end(folder)
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
 
 class DoubleStarts(ShortcutCase):

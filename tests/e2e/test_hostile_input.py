@@ -47,8 +47,7 @@ class Hostile(ShortcutCase):
             "any byte": bytes(generator.randrange(0, 256) for _ in range(1 << 20)),
         }
         for what, garbage in cases.items():
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 folder = self.new_folder("garbage", garbage)
                 self.run_unchanged_outside(folder)
                 # Whatever the garbage held, at most one shortcut, and only on the desktop.
@@ -59,13 +58,21 @@ class Hostile(ShortcutCase):
         self.run_unchanged_outside(folder)
         self.assertTrue((self.wine.desktop() / LINK).is_file())
 
-    def test_registry_strings(self):
-        # 64 KB: the shell keeps what it can of such a target; the run saves the shortcut.
-        self.wine.reg_import(GAME_KEY_LONG, "MAIN", utf16z("C:\\" + "x" * 32764), REG_SZ)
-        self.run_unchanged_outside(self.new_folder("regstr", DEFAULT_BYTES))
-        self.assertIn(b"x" * 200, (self.wine.desktop() / LINK).read_bytes())
+    def test_an_install_folder_longer_than_the_shell_takes(self):
+        # The shell takes no target this long, and would save a shortcut that starts nothing:
+        # the run stops instead, and deletes nothing.
+        desktop = self.wine.windows_path(self.wine.desktop())
+        for length in (300, 16000, 32764):
+            with self.subTest(length=length):
+                self.wine.reg_import(GAME_KEY_LONG, "MAIN", utf16z("C:\\" + "x" * (length - 3)),
+                                     REG_SZ)
+                folder = self.new_folder("regstr", settings(end_del="1"))
+                box, _ = self.run_failing(folder)
+                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
+                self.assertNoShortcut()
+                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
-        self.setUp()
+    def test_a_string_without_terminator(self):
         self.wine.reg_import(GAME_KEY_LONG, "MAIN", "C:\\NoNul".encode("utf-16-le").hex(), REG_SZ)
         self.run_to_end(self.new_folder("regstr", DEFAULT_BYTES))
         self.assertEqual(self.saved()["Working directory"], "C:\\NoNul\\")
@@ -74,8 +81,7 @@ class Hostile(ShortcutCase):
         cases = [("REG_MULTI_SZ", "7", utf16z("C:\\A") + "0000"), ("REG_BINARY", "3", "c0ffee"),
                  ("REG_QWORD", "b", "0100000000000000")]
         for kind, number, data in cases:
-            with self.subTest(kind):
-                self.setUp()
+            with self.case(kind):
                 self.wine.reg_import(GAME_KEY_LONG, "MAIN", data, number)
                 folder = self.new_folder("regtype", settings(end_del="1"))
                 box, _ = self.run_failing(folder)
@@ -84,16 +90,20 @@ class Hostile(ShortcutCase):
                 self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
     def test_texts_longer_than_the_shell_takes(self):
-        name = "n" * 300
-        folder = self.new_folder(settings=settings(shortcut_name=name, end_del="1"))
-        box, _ = self.run_failing(folder)
+        # A name or a target too long stops the run before anything is deleted; the shell keeps
+        # what it can of long arguments, and the shortcut is saved.
         desktop = self.wine.windows_path(self.wine.desktop())
-        self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{name}.lnk.")
-        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+        for what, values, link in (("name", dict(shortcut_name="n" * 300), "n" * 300 + ".lnk"),
+                                   ("target", dict(shortcut_exe="e" * 5000), LINK)):
+            with self.case(what):
+                folder = self.new_folder("longtexts", settings(end_del="1", **values))
+                box, _ = self.run_failing(folder)
+                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{link}.")
+                self.assertNoShortcut()
+                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
-        self.setUp()
-        folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000,
-                                                       shortcut_exe="e" * 5000))
+        self.fresh()
+        folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000))
         self.run_unchanged_outside(folder)
         self.assertTrue((self.wine.desktop() / LINK).is_file())
 
@@ -109,8 +119,7 @@ class NotepadEncodings(ShortcutCase):
             "UTF-16": b"\xff\xfe" + text.encode("utf-16-le"),
         }
         for what, data in encodings.items():
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 folder = self.new_folder("notepad", data)
                 self.run_to_end(folder)
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])

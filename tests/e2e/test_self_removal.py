@@ -4,7 +4,6 @@ import re
 import unittest
 
 from test_shortcut import LINK, ShortcutCase, settings
-from winelab import RUN_TIMEOUT
 
 CMD = "C:\\windows\\system32\\cmd.exe"
 CREATE_SUSPENDED = 0x00000004
@@ -146,27 +145,21 @@ class SelfRemoval(ShortcutCase):
 
     def test_the_traced_start_of_the_command(self):
         folder = self.new_folder("Traced %i & (x)", settings(end_del="1"))
-        debug = "HKCU\\Software\\Wine\\Debug"
-        self.wine.reg_add(debug, "RelayInclude", "REG_SZ",
-                          "kernel32.CreateProcessW;kernelbase.CreateProcessW")
-        try:
-            trace = self.wine.wine(self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"},
-                                   timeout=RUN_TIMEOUT)
-        finally:
-            self.wine.wine("reg", "delete", debug, "/v", "RelayInclude", "/f")
-        self.assertEqual(trace.returncode, 0)
+        starts = self.relayed_calls(folder, ["KERNEL32.CreateProcessW"])
         self.wait_removal_ended()
         self.assertFiles(folder, [])
-        calls = [c for c in traced_calls(trace.stdout, "CreateProcessW") if c[0] == CMD]
-        self.assertEqual(len(calls), 1, calls)
-        application, command, flags, current = calls[0]
+        self.assertEqual(len(starts), 1, starts)
+        application, command, _, _, inherit, flags, environment, current = \
+            relay_arguments(starts[0][1])[:8]
+        self.assertEqual(application, CMD)
         self.assertRegex(command, r'^cmd /D /Q /C "for /L %i in \(1,1,30\) do \('
                          r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul & '
                          r'del /F /A (Vnt-removal-[0-9A-F]{8}\.tmp) 2>nul & '
                          r'if not exist \1 \(exit \) \)"$')
         self.assertNotIn("Traced", command)
         self.assertNotIn("tests", command)
-        self.assertEqual(flags, CREATE_NO_WINDOW | CREATE_SUSPENDED)
+        self.assertEqual(int(flags, 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
+        self.assertEqual((inherit, environment), ("00000000", "00000000"))
         self.assertEqual(current, self.wine.windows_path(folder) + "\\")
 
     # tools
@@ -188,18 +181,6 @@ class SelfRemoval(ShortcutCase):
             yield
         finally:
             away.rename(cmd)
-
-
-def traced_calls(trace, function):
-    """The calls of `function` (CreateProcessW) in a relay trace, each as (application, command
-    line, creation flags, current folder)."""
-    calls = []
-    for line in trace.decode("utf-8", "replace").splitlines():
-        match = re.search(r":Call KERNEL(?:32|BASE)\." + function + r"\((.*)\) ret=", line)
-        if match:
-            args = relay_arguments(match.group(1))
-            calls.append((args[0], args[1], int(args[5], 16), args[7]))
-    return calls
 
 
 def relay_arguments(text):

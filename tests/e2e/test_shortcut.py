@@ -29,9 +29,23 @@ def settings(**values):
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
+@contextlib.contextmanager
+def shell_link_class_restored(wine):
+    """The block may change or remove the shell link class's registration and its test AppID:
+    both are as before once it ends."""
+    backup = wine.prefix / "drive_c" / "shelllink.reg"
+    wine.wine("reg", "export", SHELL_LINK_CLASS, wine.windows_path(backup), "/y", check=True)
+    try:
+        yield
+    finally:
+        wine.reg_delete(SHELL_LINK_CLASS)
+        wine.reg_delete("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID)
+        wine.wine("reg", "import", wine.windows_path(backup), check=True)
+
+
 class ShortcutCase(WineTestCase):
-    def setUp(self):
-        super().setUp()
+    def fresh(self):
+        super().fresh()
         self.wine.reg_delete(TEST_KEY)
         self.wine.reg_delete(GAME_KEY)
         self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\Game")
@@ -111,8 +125,7 @@ class Registry(ShortcutCase):
              ("REG_SZ", "MAIN", ""), "\\"),
         ]
         for what, values, value, working_dir in cases:
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 if value:
                     kind, name, data = value
                     root = "HKCU" if values.get("reg_root_key") == "HKEY_CURRENT_USER" else "HKLM"
@@ -135,8 +148,9 @@ class Registry(ShortcutCase):
         self.assertErrorBox(box, "Type de données incorrect pour 'MAIN'")
         self.assertNoShortcut()
 
-    def test_a_long_value_without_terminator_is_read_whole(self):
-        long_dir = "D:\\" + "\\".join(["x" * 50] * 10)  # over MAX_PATH
+    def test_a_long_value_is_read_whole(self):
+        # As long as a target the shell takes can be.
+        long_dir = "D:\\" + "\\".join(["x" * 50] * 4)
         self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", long_dir)
         folder = self.new_folder(settings=DEFAULT_BYTES)
         self.run_to_end(folder)
@@ -160,8 +174,7 @@ class Icon(ShortcutCase):
             ("0x", dict(shortcut_icon="g.ico", shortcut_icon_index="0x10"), "C:\\Game\\g.ico", "16"),
         ]
         for what, values, location, index in cases:
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 folder = self.new_folder("icon", settings(**values))
                 self.run_to_end(folder)
                 link = self.saved()
@@ -170,8 +183,7 @@ class Icon(ShortcutCase):
 
     def test_an_invalid_index_stops_the_run(self):
         for index in ("1 ", "   ", "2147483648", "-$1", "$10000000000000001"):
-            with self.subTest(index=index):
-                self.setUp()
+            with self.case(index=index):
                 folder = self.new_folder("icon", settings(shortcut_icon="g.ico",
                                                           shortcut_icon_index=index))
                 box, _ = self.run_failing(folder)
@@ -180,25 +192,8 @@ class Icon(ShortcutCase):
 
 
 class Faults(ShortcutCase):
-    def all_links(self):
-        return sorted(self.wine.prefix.glob("drive_c/**/*.lnk"))
-
-    @contextlib.contextmanager
-    def shell_link_class_restored(self):
-        """The block may change or remove the shell link class's registration and its test
-        AppID: both are as before once it ends."""
-        backup = self.wine.prefix / "drive_c" / "shelllink.reg"
-        self.wine.wine("reg", "export", SHELL_LINK_CLASS, self.wine.windows_path(backup), "/y",
-                       check=True)
-        try:
-            yield
-        finally:
-            self.wine.reg_delete(SHELL_LINK_CLASS)
-            self.wine.reg_delete("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID)
-            self.wine.wine("reg", "import", self.wine.windows_path(backup), check=True)
-
     def test_shell_link_class_unregistered(self):
-        with self.shell_link_class_restored():
+        with shell_link_class_restored(self.wine):
             self.wine.reg_delete(SHELL_LINK_CLASS)
             folder = self.new_folder(settings=DEFAULT_BYTES)
             box, _ = self.run_failing(folder)
@@ -210,7 +205,7 @@ class Faults(ShortcutCase):
         # With its DLL gone, COM tries the class's DLL surrogate, a missing program here: Wine 8
         # returns that CreateProcess error, 0x80070002, whose system text is "File not found."
         # and CR LF. The box shows it trimmed, then its own ".".
-        with self.shell_link_class_restored():
+        with shell_link_class_restored(self.wine):
             self.wine.reg_add(SHELL_LINK_CLASS + "\\InprocServer32", None, "REG_SZ",
                               "C:\\Nowhere\\shell32.dll")
             self.wine.reg_add(SHELL_LINK_CLASS, "AppID", "REG_SZ", TEST_APPID)
@@ -229,24 +224,13 @@ class Faults(ShortcutCase):
         self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
         self.assertTrue((folder / "Vnt.exe").exists() and (folder / "Vnt.ini").exists())
 
-    def test_a_name_with_a_path_saves_nothing_anywhere(self):
-        before = self.all_links()
-        for name in ("..\\Start Menu\\Programs\\Startup\\x", "a/b", "C:x"):
-            with self.subTest(name=name):
-                folder = self.new_folder("badname", settings(shortcut_name=name))
-                box, _ = self.run_failing(folder)
-                self.assertErrorBox(box, f"Nom de raccourci incorrect '{name}'")
-                self.assertEqual(self.all_links(), before)
-
     def test_no_desktop_folder(self):
         desktop = self.wine.desktop()
-        away = desktop.with_name("Desktop-away")
-        desktop.rename(away)
-        try:
-            folder = self.new_folder(settings=DEFAULT_BYTES)
-            box, _ = self.run_failing(folder)
-        finally:
-            away.rename(desktop)
+        # Back in place, also when the case fails (restore_desktop knows where it went).
+        self.addCleanup(self.wine.restore_desktop)
+        desktop.rename(desktop.with_name("Desktop-away"))
+        folder = self.new_folder(settings=DEFAULT_BYTES)
+        box, _ = self.run_failing(folder)
         self.assertErrorBox(box, "Impossible de trouver le dossier du Bureau.")
         self.assertEqual(sorted(self.wine.prefix.glob("drive_c/*.lnk")), [])
 

@@ -4,11 +4,13 @@ Nothing here touches the real home folder or the user's own Wine prefix: HOME po
 build tree, and the prefix's Desktop is a real folder inside the prefix, not a link to HOME.
 """
 import contextlib
+import functools
 import os
 import re
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -56,7 +58,9 @@ class Wine:
         self.tools = [self.build_dir / "tests" / "e2e" / "probe" / "probe.exe",
                       self.build_dir / "tests" / "e2e" / "probe" / "probefont.dll",
                       self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
-                      self.build_dir / "tests" / "e2e" / "holder.exe"]
+                      self.build_dir / "tests" / "e2e" / "holder.exe",
+                      self.build_dir / "tests" / "e2e" / "marker.exe",
+                      self.build_dir / "tests" / "e2e" / "bareobject.dll"]
         self.server = None
 
     # --- the prefix and its server -------------------------------------------------------
@@ -79,13 +83,28 @@ class Wine:
         self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        self._wait_for_server()
         self.desktop().mkdir(parents=True, exist_ok=True)
         tools = self.prefix / "drive_c" / "vnt-tools"
         tools.mkdir(exist_ok=True)
         for tool in self.tools:
             if tool.exists():
                 shutil.copy(tool, tools / tool.name)
+
+    def _wait_for_server(self):
+        """Until the server listens on its socket, so that the next program finds it instead of
+        starting a server of its own."""
+        info = self.prefix.stat()
+        # Under /tmp/.wine-UID, or, in Debian's Wine, a folder of a random name.
+        name = f"server-{info.st_dev:x}-{info.st_ino:x}/socket"
+        deadline = time.monotonic() + 60
+        while not (list(Path("/tmp").glob(".wine-*/" + name)) or
+                   list(Path("/tmp").glob("wine-*/" + name))):
+            if self.server.poll() is not None:
+                return  # a server was running already: programs use that one
+            if time.monotonic() > deadline:
+                raise RuntimeError("the Wine server did not start")
+            time.sleep(0.02)
 
     def tool(self, name):
         return "C:\\vnt-tools\\" + name
@@ -107,6 +126,16 @@ class Wine:
 
     def desktop(self):
         return self.user_dir() / "Desktop"
+
+    def restore_desktop(self):
+        """An empty Desktop folder, also after a test that moved it away and failed."""
+        desktop = self.desktop()
+        away = desktop.with_name("Desktop-away")
+        shutil.rmtree(desktop, ignore_errors=True)
+        if away.exists():
+            away.rename(desktop)
+            shutil.rmtree(desktop, ignore_errors=True)
+        desktop.mkdir(parents=True)
 
     def _install_fonts(self):
         """Wine's own faces (MS Sans Serif among them) into C:\\windows\\Fonts: Debian's Wine 8
@@ -181,6 +210,17 @@ class Wine:
             process.output.seek(0)
             return probe_facts(process.output.read(), process.returncode)
 
+    def top_windows(self, pid):
+        """The top-level windows of process `pid`, as the taskbar reads them: dicts of hwnd,
+        class, title, visible, owner (0: unowned), exstyle, size (width, height)."""
+        windows = []
+        for line in self.probe("toplevel", pid).get("top", []):
+            hwnd, cls, title, visible, owner, exstyle, size = line.split("|")
+            windows.append(dict(hwnd=int(hwnd, 16), cls=cls, title=title, visible=visible == "1",
+                                owner=int(owner, 16), exstyle=int(exstyle, 16),
+                                size=tuple(map(int, size.split(",")))))
+        return windows
+
     # --- the registry --------------------------------------------------------------------
 
     def reg_add(self, key, name, kind, data, view=None):
@@ -247,8 +287,18 @@ class WineTestCase(unittest.TestCase):
         cls.wine.stop()
 
     def setUp(self):
-        shutil.rmtree(self.wine.desktop(), ignore_errors=True)
-        self.wine.desktop().mkdir(parents=True)
+        self.fresh()
+
+    def fresh(self):
+        """The shared prefix as each case starts from: an empty desktop."""
+        self.wine.restore_desktop()
+
+    @contextlib.contextmanager
+    def case(self, *args, **params):
+        """One case of a table: a sub-test that starts from a fresh prefix (`fresh`)."""
+        with self.subTest(*args, **params):
+            self.fresh()
+            yield
 
     # folders and files
 
@@ -260,6 +310,12 @@ class WineTestCase(unittest.TestCase):
         shutil.copy(self.wine.exe, folder / "Vnt.exe")
         if settings is not None:
             (folder / "Vnt.ini").write_bytes(settings)
+        return folder
+
+    def failing_folder(self, name=None):
+        """A fresh folder whose settings file can't be written: a folder is in its place."""
+        folder = self.new_folder(name)
+        (folder / "Vnt.ini").mkdir()
         return folder
 
     def exe_path(self, folder):
@@ -279,46 +335,61 @@ class WineTestCase(unittest.TestCase):
             self.fail("Vnt.exe did not end by itself (a window waits?)")
         self.assertEqual(code, 0)
 
-    def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None, exe=None):
+    def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None, exe=None,
+                    hooked=None):
         """Runs Vnt.exe into a failure; returns the error box's and the window's facts after
-        pressing OK in the box, then ends the program with its button (or by closing it)."""
-        process = self.wine.start_program(exe or self.exe_path(folder), extra_env=extra_env,
-                                          preexec=preexec)
+        pressing OK in the box, then ends the program with its button (or by closing it).
+        hooked: a probe command and its first argument (such as ("vanish", KEY)) that starts
+        the program with its hook in place."""
+        exe = exe or self.exe_path(folder)
+        if hooked:
+            process = self.wine.start_probe(*hooked, RUN_TIMEOUT * 1000, exe)
+        else:
+            process = self.wine.start_program(exe, extra_env=extra_env, preexec=preexec)
         try:
             box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
             self.assertEqual(box["exit"], ["0"], "no error box appeared")
             window = self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)
             self.assertEqual(window["exit"], ["0"], "the window did not stay")
-            # The window waits for the user: it is still there a moment later.
-            time.sleep(0.5)
+            # The window waits for the user: the program still runs after the probe read the
+            # window's fonts inside it, well after the box closed.
+            self.assertNotIn("font_error", window)
             self.assertIsNone(process.poll(), "the program ended without waiting for OK")
             if close_with == "ok":
                 self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"], ["0"])
             else:
                 self.assertEqual(self.wine.probe("close", WINDOW_CLASS, CAPTION, 10000)["exit"], ["0"])
-            self.assertEqual(process.wait(timeout=RUN_TIMEOUT), 0)
+            if hooked:
+                self.assertEqual(self.wine.finish_probe(process, RUN_TIMEOUT)["exit_code"], ["0"])
+            else:
+                self.assertEqual(process.wait(timeout=RUN_TIMEOUT), 0)
         finally:
             self.kill_vnt(process)
         return box, window
 
     @contextlib.contextmanager
-    def holding(self, path, access, share, milliseconds=120000):
-        """Another program holds `path` open (access "read" or "write", sharing letters r w d)
-        while the block runs."""
-        ready = self.wine.prefix / "drive_c" / "holder-ready"
+    def helper_running(self, tool, *args):
+        """Runs the helper `tool` with `args` and the path of a file it writes once it is in
+        its state (holder.exe, marker.exe) while the block runs; fails when it ends first."""
+        ready = self.wine.prefix / "drive_c" / (tool + "-ready")
         ready.unlink(missing_ok=True)
-        holder = self.wine.start_program(self.wine.tool("holder.exe"), self.wine.windows_path(path),
-                                         milliseconds, access, share,
+        helper = self.wine.start_program(self.wine.tool(tool), *args,
                                          self.wine.windows_path(ready))
         try:
             deadline = time.monotonic() + 60
             while not ready.exists():
-                self.assertIsNone(holder.poll(), "the holder could not open the file")
-                self.assertLess(time.monotonic(), deadline, "the holder did not start")
+                self.assertIsNone(helper.poll(), f"{tool} ended before it was ready")
+                self.assertLess(time.monotonic(), deadline, f"{tool} did not start")
                 time.sleep(0.05)
-            yield holder
+            yield helper
         finally:
-            self.kill_vnt(holder)
+            self.kill_vnt(helper)
+
+    def holding(self, path, access, share, milliseconds=120000):
+        """Another program holds `path` open (access "read" or "write", sharing letters r w d)
+        while the block runs."""
+        return self.helper_running("holder.exe", self.wine.windows_path(path), milliseconds,
+                                   access, share)
 
     def wait_gone(self, *paths):
         """Waits until none of `paths` exists, as long as the hidden removal command retries."""
@@ -335,9 +406,36 @@ class WineTestCase(unittest.TestCase):
         self.assertEqual(quiet["exit"], ["0"], f"still running: {quiet.get('running')}")
 
     def kill_vnt(self, process):
+        if getattr(process, "output", None):
+            process.output.close()
         if process.poll() is None:
             process.kill()
             process.wait()
+
+    def relayed_calls(self, folder, functions, exe=None):
+        """Runs Vnt.exe under Wine's relay trace of `functions` ("dll.Function", the dll's name
+        as the trace shows it, such as KERNEL32) and returns the calls the program itself made,
+        in order: (function, arguments as the trace shows them)."""
+        self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
+                          ";".join(functions + ["user32.CreateWindowExA"]))
+        try:
+            result = self.wine.wine(exe or self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"},
+                                    timeout=RUN_TIMEOUT)
+        finally:
+            self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
+        self.assertEqual(result.returncode, 0)
+        low, high = image_range(folder / "Vnt.exe")
+        calls = []
+        for line in result.stdout.decode("latin-1").splitlines():
+            match = RELAY_CALL.match(line.strip())
+            if match and low <= int(match[5], 16) < high:
+                calls.append((match[1], match[2] + "." + match[3], match[4]))
+        # Other programs of the session (the desktop) load at the same address: keep the thread
+        # that made the program's own application window.
+        threads = {t for t, function, args in calls if '"TApplication"' in args}
+        self.assertEqual(len(threads), 1, calls)
+        return [(function, args) for t, function, args in calls
+                if t in threads and function in functions]
 
     def assertErrorBox(self, box, text, button="OK"):
         self.assertEqual(box["count"], ["1"])
@@ -345,6 +443,31 @@ class WineTestCase(unittest.TestCase):
         self.assertEqual(box["text"], [text])
         self.assertEqual(box["button"], [button])
         self.assertEqual(box["icon"], ["1"])
+
+
+# Wine's relay trace: a call and the address it returns to.
+RELAY_CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=([0-9a-f]{8})$")
+DEBUG_KEY = "HKCU\\Software\\Wine\\Debug"
+
+
+def image_range(exe):
+    """The addresses of the exe's image when loaded: ImageBase and SizeOfImage of its PE32
+    optional header."""
+    data = Path(exe).read_bytes()
+    optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
+    base, = struct.unpack_from("<I", data, optional + 28)
+    size, = struct.unpack_from("<I", data, optional + 56)
+    return base, base + size
+
+
+WS_EX_TOOLWINDOW, WS_EX_APPWINDOW = 0x80, 0x40000
+
+
+def has_taskbar_button(window):
+    """The taskbar's rule: a visible window that is unowned and not a tool window, or that asks
+    for a button (WS_EX_APPWINDOW)."""
+    return window["visible"] and ((window["owner"] == 0 and not window["exstyle"] & WS_EX_TOOLWINDOW)
+                                  or bool(window["exstyle"] & WS_EX_APPWINDOW))
 
 
 def file_size_limit(limit_bytes):
@@ -365,6 +488,19 @@ def memory_limit(limit_bytes):
     return apply
 
 
+@functools.lru_cache(maxsize=None)
+def lnkinfo_escapes():
+    """lnkinfo 20181227 (Debian 12) prints every field as it is; later versions (20240423 in
+    Debian 13) print all but the description escaped: "\\" as "\\\\", control characters as \\xNN."""
+    banner = subprocess.run(["lnkinfo", "-V"], capture_output=True).stdout.decode("ascii", "replace")
+    return int(re.search(r"\b(\d{8})\b", banner).group(1)) > 20181227
+
+
+def unescape_lnkinfo(text):
+    return re.sub(r"\\(\\|x[0-9A-Fa-f]{2})",
+                  lambda m: "\\" if m.group(1) == "\\" else chr(int(m.group(1)[1:], 16)), text)
+
+
 def read_shortcut(path):
     """The fields of a saved shortcut as lnkinfo, an independent parser, reads them."""
     info = subprocess.run(["lnkinfo", str(path)], check=True, capture_output=True).stdout
@@ -373,5 +509,7 @@ def read_shortcut(path):
     for line in section.splitlines():
         key, sep, value = line.strip().partition(":")
         if sep and line.startswith("\t") and not line.startswith("\t\t"):
-            fields[key.strip()] = value[1:] if value.startswith(" ") else value
+            key, value = key.strip(), value[1:] if value.startswith(" ") else value
+            escaped = lnkinfo_escapes() and key != "Description"
+            fields[key] = unescape_lnkinfo(value) if escaped else value
     return fields

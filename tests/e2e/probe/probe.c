@@ -7,12 +7,25 @@
  *   probe.exe gone CLASS TITLE TIMEOUT_MS
  *   probe.exe start SHOWSTATE EXE_PATH [ARGS...]
  *   probe.exe shows CLASS TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe refuse CLASS TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe appear FILE TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe toplevel PID
  *   probe.exe quiet TIMEOUT_MS EXE_NAME...
  *   probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]
  *
  * shows runs the program, waits until it ends and reports how many times it
  * showed a window of CLASS (shows=N, counted by a hook in the program, see
- * probeshow.c), then the program's exit_code=N.
+ * probeshow.c), then the program's exit_code=N.  refuse runs it the same way
+ * while the creation of every window of CLASS fails; appear while a copy of
+ * FILE appears at the first settings path it finds missing, just after it
+ * looked; vanish while the value it reads first vanishes from KEY (below
+ * HKEY_LOCAL_MACHINE) just before it reads the data (see probeshow.c); each
+ * reports exit_code=N.
+ *
+ * toplevel lists the top-level windows of process PID, as the taskbar reads
+ * them: top=HWND|CLASS|TITLE|VISIBLE|OWNER_HWND|EXSTYLE|WIDTH,HEIGHT (HWND and
+ * OWNER_HWND in hexadecimal, OWNER_HWND 0 when unowned).
  *
  * quiet waits until no process of the session runs from a file named one of
  * EXE_NAMEs (compared without case, e.g. cmd.exe); at the deadline it reports
@@ -38,7 +51,6 @@
 
 #define POLL_MS 20
 #define TEXT_MAX 4096
-#define SETTLE_MS 200       /* lets a new message box finish laying out */
 #define REMOTE_WAIT_MS 5000 /* for each thread run inside the target */
 #define MSGBOX_TEXT_ID 0xFFFF
 #define MSGBOX_ICON_ID 0x14      /* Windows */
@@ -180,13 +192,34 @@ static BOOL CALLBACK put_button(HWND w, LPARAM lp) {
     return TRUE;
 }
 
+static BOOL CALLBACK has_ok(HWND w, LPARAM lp) {
+    if (has_class(w, "Button") && GetDlgCtrlID(w) == IDOK) *(BOOL*)lp = TRUE;
+    return TRUE;
+}
+
+/* Waits until a new box is laid out: its text is in place and its OK button made. */
+static BOOL wait_laid_out(HWND box, DWORD timeout) {
+    DWORD start = GetTickCount();
+
+    for (;;) {
+        BoxParts parts = {"", 0};
+        BOOL ok = FALSE;
+
+        EnumChildWindows(box, find_box_parts, (LPARAM)&parts);
+        EnumChildWindows(box, has_ok, (LPARAM)&ok);
+        if (parts.text[0] && ok) return TRUE;
+        if (!IsWindow(box) || GetTickCount() - start >= timeout) return FALSE;
+        Sleep(POLL_MS);
+    }
+}
+
 static int cmd_msgbox(DWORD timeout, BOOL press_ok) {
     HWND box = wait_top("#32770", NULL, timeout);
     BoxParts parts = {"", 0};
     char caption[TEXT_MAX];
 
     if (!box) return fail("no message box");
-    Sleep(SETTLE_MS);
+    if (!wait_laid_out(box, timeout)) return fail("message box not laid out");
     printf("count=%d\n", find_top("#32770", NULL).count);
     text_utf8(box, caption, sizeof caption);
     put("caption", caption);
@@ -465,40 +498,102 @@ static uintptr_t export_of(HMODULE module, const char* name) {
 }
 
 typedef void (*WatchFn)(const char*);
+typedef void (*ArmFn)(int, const WCHAR*);
 typedef LONG (*CountFn)(void);
 
-static int cmd_shows(const char* cls, DWORD timeout, int argc, char** argv) {
+/* Runs the program with `hook` (an export of probeshow.dll) set on its main thread as a hook
+   of `kind`, waits until it ends and prints its exit_code=N; -1 on failure (printed). */
+static int run_hooked(HMODULE module, int kind, const char* hook, DWORD timeout, int argc,
+                      char** argv) {
     STARTUPINFOA si = {0};
     PROCESS_INFORMATION pi;
-    char dll[MAX_PATH];
-    HMODULE module = beside_probe("probeshow.dll", dll, sizeof dll) ? LoadLibraryA(dll) : NULL;
-    WatchFn watch = (WatchFn)export_of(module, "probeshow_watch");
-    CountFn count = (CountFn)export_of(module, "probeshow_count");
-    HOOKPROC proc = (HOOKPROC)export_of(module, "probeshow_hook");
-    HHOOK hook;
+    HOOKPROC proc = (HOOKPROC)export_of(module, hook);
+    HHOOK hooked;
     DWORD code = 0;
 
-    if (!watch || !count || !proc) return fail("probeshow.dll not loadable");
-    watch(cls);
-    /* Suspended until its main thread is hooked, so that no show goes unseen. */
+    if (!proc) return fail("probeshow.dll not loadable"), -1;
+    /* Suspended until its main thread is hooked, so that nothing goes unseen. */
     if (!create_program(argc, argv, &si, CREATE_SUSPENDED, &pi))
-        return fail("CreateProcess failed");
-    hook = SetWindowsHookExA(WH_CALLWNDPROC, proc, module, pi.dwThreadId);
-    if (!hook) {
+        return fail("CreateProcess failed"), -1;
+    hooked = SetWindowsHookExA(kind, proc, module, pi.dwThreadId);
+    if (!hooked) {
         TerminateProcess(pi.hProcess, 1);
-        return fail("SetWindowsHookEx failed");
+        return fail("SetWindowsHookEx failed"), -1;
     }
     ResumeThread(pi.hThread);
     if (WaitForSingleObject(pi.hProcess, timeout) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 1);
-        return fail("the program did not end");
+        return fail("the program did not end"), -1;
     }
-    UnhookWindowsHookEx(hook);
+    UnhookWindowsHookEx(hooked);
     GetExitCodeProcess(pi.hProcess, &code);
-    printf("shows=%ld\n", count());
-    printf("exit_code=%lu\n", code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    printf("exit_code=%lu\n", code);
+    return 0;
+}
+
+static HMODULE load_probeshow(void) {
+    char dll[MAX_PATH];
+    return beside_probe("probeshow.dll", dll, sizeof dll) ? LoadLibraryA(dll) : NULL;
+}
+
+static int cmd_shows(const char* cls, DWORD timeout, int argc, char** argv) {
+    HMODULE module = load_probeshow();
+    WatchFn watch = (WatchFn)export_of(module, "probeshow_watch");
+    CountFn count = (CountFn)export_of(module, "probeshow_count");
+
+    if (!watch || !count) return fail("probeshow.dll not loadable");
+    watch(cls);
+    if (run_hooked(module, WH_CALLWNDPROC, "probeshow_hook", timeout, argc, argv)) return 1;
+    printf("shows=%ld\n", count());
+    return 0;
+}
+
+static int cmd_refuse(const char* cls, DWORD timeout, int argc, char** argv) {
+    HMODULE module = load_probeshow();
+    WatchFn refuse = (WatchFn)export_of(module, "probeshow_refuse");
+
+    if (!refuse) return fail("probeshow.dll not loadable");
+    refuse(cls);
+    return run_hooked(module, WH_CBT, "probeshow_cbt", timeout, argc, argv) ? 1 : 0;
+}
+
+/* what: 1 a file appears, 2 a registry value vanishes (probeshow.c's ARM_ values). */
+static int cmd_arm(int what, const char* arg, DWORD timeout, int argc, char** argv) {
+    HMODULE module = load_probeshow();
+    ArmFn arm = (ArmFn)export_of(module, "probeshow_arm");
+    WCHAR wide[MAX_PATH];
+
+    if (!arm) return fail("probeshow.dll not loadable");
+    if (!MultiByteToWideChar(CP_ACP, 0, arg, -1, wide, MAX_PATH)) return fail("too long");
+    arm(what, wide);
+    /* Any hook loads the DLL into the program, whose DllMain then arms it there. */
+    return run_hooked(module, WH_CALLWNDPROC, "probeshow_hook", timeout, argc, argv) ? 1 : 0;
+}
+
+/* ---- toplevel ---- */
+
+static BOOL CALLBACK put_top(HWND w, LPARAM lp) {
+    char cls[256], text[TEXT_MAX];
+    DWORD pid = 0;
+    RECT r;
+
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != (DWORD)lp) return TRUE;
+    GetClassNameA(w, cls, sizeof cls);
+    text_utf8(w, text, sizeof text);
+    GetWindowRect(w, &r);
+    printf("top=%lx|%s|", (unsigned long)(uintptr_t)w, cls);
+    put_text(text);
+    printf("|%d|%lx|0x%08lx|%ld,%ld\n", IsWindowVisible(w) ? 1 : 0,
+           (unsigned long)(uintptr_t)GetWindow(w, GW_OWNER),
+           (unsigned long)GetWindowLongA(w, GWL_EXSTYLE), r.right - r.left, r.bottom - r.top);
+    return TRUE;
+}
+
+static int cmd_toplevel(DWORD pid) {
+    EnumWindows(put_top, (LPARAM)pid);
     return 0;
 }
 
@@ -587,7 +682,10 @@ static int usage(void) {
         "       probe.exe window|close|gone CLASS TITLE TIMEOUT_MS\n"
         "       probe.exe click CLASS TITLE BUTTON_TEXT TIMEOUT_MS\n"
         "       probe.exe start SHOWSTATE EXE_PATH [ARGS...]\n"
-        "       probe.exe shows CLASS TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe shows|refuse CLASS TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe appear FILE TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe toplevel PID\n"
         "       probe.exe quiet TIMEOUT_MS EXE_NAME...\n"
         "       probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]\n",
         stderr);
@@ -613,6 +711,13 @@ static int run(int argc, char** argv) {
         return cmd_start((int)n, argc - 3, argv + 3);
     if (!strcmp(cmd, "shows") && argc >= 5 && parse_ms(argv[3], &n))
         return cmd_shows(argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "refuse") && argc >= 5 && parse_ms(argv[3], &n))
+        return cmd_refuse(argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "appear") && argc >= 5 && parse_ms(argv[3], &n))
+        return cmd_arm(1, argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "vanish") && argc >= 5 && parse_ms(argv[3], &n))
+        return cmd_arm(2, argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "toplevel") && argc == 3 && parse_ms(argv[2], &n)) return cmd_toplevel(n);
     if (!strcmp(cmd, "quiet") && argc >= 4 && parse_ms(argv[2], &n))
         return cmd_quiet(n, argc - 3, argv + 3);
     if (!strcmp(cmd, "late") && argc >= 6 && parse_ms(argv[4], &n))

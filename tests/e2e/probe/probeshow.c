@@ -1,10 +1,22 @@
-/* probeshow.dll: the module of a hook that probe.exe sets on the main thread
- * of the program under test, which loads it there.
+/* probeshow.dll: the module of the hooks that probe.exe sets on the main
+ * thread of the program under test, which loads it there.
  *
  * Every window the program shows gets WM_WINDOWPOSCHANGED with
  * SWP_SHOWWINDOW, whether ShowWindow or SetWindowPos showed it.  The hook
  * counts those of the windows of one class in a section that every process
- * loading this DLL shares, so probe.exe reads the count after the run. */
+ * loading this DLL shares, so probe.exe reads the count after the run.
+ *
+ * The CBT hook refuses the creation of every window of the refused class, as
+ * a system out of resources would.
+ *
+ * Armed with a file, the DLL loaded into the program makes a file appear
+ * just after the program's first look (GetFileAttributesW, through its
+ * import table) at a name ending in ".ini" that is not there: a copy of the
+ * armed file.  Armed with a registry key (below HKEY_LOCAL_MACHINE), it
+ * deletes the value the program reads just before the program's first read
+ * of its data (RegQueryValueExW with a buffer).  So the moment between a
+ * program's check and its use, which an unzip, a sync client or an
+ * uninstaller can hit by chance, is hit every time. */
 #include <string.h>
 #include <windows.h>
 
@@ -13,13 +25,115 @@
 typedef struct {
     char cls[CLASS_MAX];
     LONG shows;
+    char refused[CLASS_MAX];
+    int armed;           /* 0, or what the DLL does in the program: ARM_APPEAR, ARM_VANISH */
+    WCHAR arg[MAX_PATH]; /* the file that appears, the key whose value vanishes */
+    DWORD armer;         /* the probe's process, which loads the DLL unarmed */
 } Watch;
 
-static Watch watch __attribute__((section(".shared"), shared)) = {"", 0};
+enum { ARM_APPEAR = 1, ARM_VANISH = 2 };
+
+static Watch watch __attribute__((section(".shared"), shared)) = {"", 0, "", 0, L"", 0};
 
 __declspec(dllexport) void probeshow_watch(const char* cls) {
     lstrcpynA(watch.cls, cls, sizeof watch.cls);
     watch.shows = 0;
+}
+
+__declspec(dllexport) void probeshow_refuse(const char* cls) {
+    lstrcpynA(watch.refused, cls, sizeof watch.refused);
+}
+
+__declspec(dllexport) void probeshow_arm(int what, const WCHAR* arg) {
+    lstrcpynW(watch.arg, arg, MAX_PATH);
+    watch.armed = what;
+    watch.armer = GetCurrentProcessId();
+}
+
+__declspec(dllexport) LRESULT CALLBACK probeshow_cbt(int code, WPARAM wp, LPARAM lp) {
+    char cls[CLASS_MAX];
+
+    if (code == HCBT_CREATEWND && watch.refused[0] && GetClassNameA((HWND)wp, cls, sizeof cls) &&
+        !strcmp(cls, watch.refused))
+        return 1;
+    return CallNextHookEx(NULL, code, wp, lp);
+}
+
+/* ---- the file that appears, the value that vanishes ---- */
+
+typedef DWORD(WINAPI* AttributesFn)(LPCWSTR);
+typedef LONG(WINAPI* QueryFn)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+static AttributesFn real_attributes;
+static QueryFn real_query;
+static LONG happened;
+
+static BOOL names_ini(LPCWSTR path) {
+    size_t n = lstrlenW(path);
+    return n >= 4 && !lstrcmpiW(path + n - 4, L".ini");
+}
+
+static DWORD WINAPI attributes_then_appear(LPCWSTR path) {
+    DWORD attributes = real_attributes(path);
+
+    if (attributes == INVALID_FILE_ATTRIBUTES && names_ini(path) &&
+        !InterlockedExchange(&happened, 1))
+        CopyFileW(watch.arg, path, TRUE);
+    return attributes;
+}
+
+static LONG WINAPI value_vanishes_then_query(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type,
+                                             LPBYTE data, LPDWORD size) {
+    HKEY writable;
+
+    if (data && !InterlockedExchange(&happened, 1) &&
+        !RegOpenKeyExW(HKEY_LOCAL_MACHINE, watch.arg, 0, KEY_SET_VALUE, &writable)) {
+        RegDeleteValueW(writable, name);
+        RegCloseKey(writable);
+    }
+    return real_query(key, name, reserved, type, data, size);
+}
+
+/* Points the main module's import of `function` from `dll` at `replacement`; returns the
+   function it pointed at, or 0.  Addresses go through integers, as any function type may. */
+static DWORD_PTR patch_import(const char* dll, const char* function, DWORD_PTR replacement) {
+    BYTE* base = (BYTE*)GetModuleHandleA(NULL);
+    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
+    IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress);
+
+    for (; dir.VirtualAddress && d->Name; d++) {
+        IMAGE_THUNK_DATA* names = (IMAGE_THUNK_DATA*)(base + d->OriginalFirstThunk);
+        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
+        DWORD old;
+
+        if (lstrcmpiA((char*)(base + d->Name), dll)) continue;
+        for (; names->u1.AddressOfData; names++, slots++) {
+            DWORD_PTR original = slots->u1.Function;
+
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal) ||
+                strcmp((char*)((IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name,
+                       function))
+                continue;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+            slots->u1.Function = replacement;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            return original;
+        }
+    }
+    return 0;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    (void)instance;
+    (void)reserved;
+    if (reason != DLL_PROCESS_ATTACH || GetCurrentProcessId() == watch.armer) return TRUE;
+    if (watch.armed == ARM_APPEAR)
+        real_attributes = (AttributesFn)patch_import("kernel32.dll", "GetFileAttributesW",
+                                                     (DWORD_PTR)attributes_then_appear);
+    else if (watch.armed == ARM_VANISH)
+        real_query = (QueryFn)patch_import("advapi32.dll", "RegQueryValueExW",
+                                           (DWORD_PTR)value_vanishes_then_query);
+    return TRUE;
 }
 
 __declspec(dllexport) LONG probeshow_count(void) { return watch.shows; }

@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""The release a community publishes: Vnt.exe, its Vnt.ini if named, and SHA256SUMS, as a
+folder and a zip in the output folder (dist/ by default), optionally with Vnt.exe signed.
+
+    python3 scripts/release.py --exe build/win32/Vnt.exe [--dist dist] [--ini Vnt.ini]
+        [--sign-cert chain.pem --sign-key key.pem | --sign-pkcs12 bundle.p12]
+        [--password-file FILE] [--timestamp-url URL]
+
+The version is the FILEVERSION of resources/Vnt.rc. The named Vnt.ini must be a settings file
+that Vnt.exe reads. A password (of the PKCS#12 file or of an encrypted key) comes from the file
+named by --password-file or from the environment variable SIGN_PASSWORD, never from the command
+line; it reaches openssl and osslsigncode through a file too. Everything is checked and made in
+a folder beside the output folder, then renamed into it: on any error the output folder is left
+as it was. The zip holds the same bytes for the same inputs: fixed order, time and modes.
+The environment variable OSSLSIGNCODE names another osslsigncode program to sign with.
+"""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+MAX_SETTINGS_BYTES = 64 << 20  # the largest settings file Vnt.exe reads
+ZIP_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip can hold
+FILE_MODES = {"Vnt.exe": 0o755, "Vnt.ini": 0o644, "SHA256SUMS": 0o644}
+
+
+class ReleaseError(Exception):
+    """A refusal, with the message the user reads. It never holds a key or a password."""
+
+
+# --- the version ----------------------------------------------------------------------------
+
+
+def read_version(rc_path):
+    """The FILEVERSION of the version block, as a.b.c.d; its "FileVersion" string must agree."""
+    try:
+        text = Path(rc_path).read_text(encoding="utf-8", errors="replace")
+    except OSError as error:
+        raise ReleaseError(f"cannot read the version block in {rc_path}: {error.strerror}")
+    numbers = re.search(r"^\s*FILEVERSION\s+(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*$",
+                        text, re.MULTILINE)
+    if not numbers:
+        raise ReleaseError(f"{rc_path}: no FILEVERSION a, b, c, d in the version block")
+    version = ".".join(str(int(n)) for n in numbers.groups())
+    string = re.search(r'VALUE\s+"FileVersion"\s*,\s*"([^"]*)"', text)
+    if string and string.group(1) != version:
+        raise ReleaseError(f'{rc_path}: FILEVERSION is {version} but the "FileVersion" string '
+                           f'says "{string.group(1)}"')
+    return version
+
+
+# --- the settings file ----------------------------------------------------------------------
+
+
+def is_valid_utf8(data):
+    try:
+        data.decode("utf-8", "strict")
+    except UnicodeDecodeError:
+        return False
+    return True
+
+
+def settings_text(data):
+    """The text Vnt.exe reads from the file's bytes, in the encodings Notepad saves; every
+    8-bit byte stands for itself (the lines' structure and the ASCII names are the same in
+    any ANSI code page)."""
+    for mark, codec in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
+        if data.startswith(mark):
+            if len(data) % 2:
+                raise ReleaseError("is UTF-16 (it starts with a byte-order mark) but holds an "
+                                   "odd number of bytes: the file is cut short")
+            return data[len(mark):].decode(codec, "surrogatepass")
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:].decode("utf-8", "replace")
+    if any(byte >= 0x80 for byte in data) and is_valid_utf8(data):
+        return data.decode("utf-8")
+    return data.decode("latin-1")
+
+
+def lookup(text, name):
+    """The value of the first line whose name (the text before its first "=") is `name`,
+    compared without regard to case; None when no line has that name."""
+    text = text.split("\0", 1)[0]
+    for line in re.split(r"\r\n|\r|\n", text):
+        key, equals, value = line.partition("=")
+        if equals and key.lower() == name:
+            return value
+    return None
+
+
+def check_settings(path):
+    """Refuses a file that is no settings file Vnt.exe reads, with the reason."""
+    def refuse(reason):
+        raise ReleaseError(f"INI {path} {reason}")
+
+    if not path.exists():
+        refuse("does not exist")
+    if path.is_dir():
+        refuse("is a folder, not a settings file")
+    if not path.is_file():
+        refuse("is not a file (a device or a pipe?)")
+    try:
+        with path.open("rb") as file:
+            data = file.read(MAX_SETTINGS_BYTES + 1)
+    except OSError as error:
+        refuse(f"cannot be read: {error.strerror}")
+    if len(data) > MAX_SETTINGS_BYTES:
+        refuse("is larger than 64 MiB, the most Vnt.exe reads")
+    if not data:
+        refuse("is empty")
+    try:
+        text = settings_text(data)
+    except ReleaseError as error:
+        refuse(str(error))
+    if not lookup(text, "shortcut_exe"):
+        refuse("has no shortcut_exe=... line with a value: it is not a Vnt.ini")
+    return data
+
+
+# --- signing --------------------------------------------------------------------------------
+
+
+def run_tool(argv):
+    """Runs openssl or osslsigncode without a terminal; returns (exit code, output)."""
+    try:
+        result = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, errors="replace")
+    except FileNotFoundError:
+        raise ReleaseError(f"{argv[0]} is not installed (bash scripts/install-deps.sh release)")
+    return result.returncode, result.stdout
+
+
+def readable_file(path, what):
+    if not path.is_file():
+        raise ReleaseError(f"{what} {path} does not exist" if not path.exists()
+                           else f"{what} {path} is not a file")
+    try:
+        with path.open("rb") as file:
+            file.read(1)
+    except OSError as error:
+        raise ReleaseError(f"{what} {path} cannot be read: {error.strerror}")
+
+
+class Signer:
+    """The community's certificate and key, checked before anything is signed."""
+
+    def __init__(self, args, private_dir):
+        self.args = args
+        self.password_file = self._password_file(private_dir)
+        if args.sign_pkcs12:
+            if args.sign_cert or args.sign_key:
+                raise ReleaseError("give either SIGN_PKCS12 or SIGN_CERT and SIGN_KEY, not both")
+            self._check_pkcs12(args.sign_pkcs12)
+        elif args.sign_cert and args.sign_key:
+            self._check_pem(args.sign_cert, args.sign_key)
+        else:
+            raise ReleaseError("SIGN_CERT and SIGN_KEY go together: give both, or SIGN_PKCS12")
+
+    def _password_file(self, private_dir):
+        """The password as a file for the tools: the one named, or one written from
+        SIGN_PASSWORD into a folder only this user reads; None when there is no password."""
+        if self.args.password_file:
+            readable_file(self.args.password_file, "SIGN_PASSWORD_FILE")
+            return self.args.password_file
+        password = os.environ.get("SIGN_PASSWORD")
+        if password is None:
+            return None
+        path = Path(private_dir) / "password"
+        with os.fdopen(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "w") as file:
+            file.write(password)
+        return path
+
+    def _passin(self):
+        return ["-passin", f"file:{self.password_file}" if self.password_file else "pass:"]
+
+    def _check_pkcs12(self, bundle):
+        readable_file(bundle, "SIGN_PKCS12")
+        code, output = run_tool(["openssl", "pkcs12", "-in", str(bundle), "-noout",
+                                 *self._passin()])
+        if code != 0 and "invalid password" not in output:
+            # Bundles made by older tools use ciphers OpenSSL 3 keeps in its legacy provider.
+            code, output = run_tool(["openssl", "pkcs12", "-legacy", "-in", str(bundle),
+                                     "-noout", *self._passin()])
+        if code == 0:
+            return
+        if "invalid password" in output:
+            raise ReleaseError(f"SIGN_PKCS12 {bundle}: wrong password "
+                               "(SIGN_PASSWORD or SIGN_PASSWORD_FILE)")
+        raise ReleaseError(f"SIGN_PKCS12 {bundle} is not a PKCS#12 file that openssl reads")
+
+    def _check_pem(self, chain, key):
+        readable_file(chain, "SIGN_CERT")
+        readable_file(key, "SIGN_KEY")
+        code, cert_public = run_tool(["openssl", "x509", "-in", str(chain), "-noout", "-pubkey"])
+        if code != 0:
+            raise ReleaseError(f"SIGN_CERT {chain} does not start with a PEM certificate")
+        code, key_public = run_tool(["openssl", "pkey", "-in", str(key), "-pubout",
+                                     *self._passin()])
+        if code != 0:
+            reason = ("or its password is wrong" if "-----BEGIN ENCRYPTED" in read_head(key)
+                      else "that openssl reads")
+            raise ReleaseError(f"SIGN_KEY {key} is not a PEM private key {reason}")
+        if cert_public.strip() != key_public.strip():
+            raise ReleaseError(f"SIGN_KEY {key} does not match the first certificate of "
+                               f"SIGN_CERT {chain} (the signer's own certificate comes first)")
+
+    def sign(self, unsigned, signed):
+        """Authenticode, SHA-256, through osslsigncode; a time stamp when a URL is given."""
+        osslsigncode = os.environ.get("OSSLSIGNCODE", "osslsigncode")
+        if self.args.sign_pkcs12:
+            argv = [osslsigncode, "sign", "-pkcs12", str(self.args.sign_pkcs12)]
+        else:
+            argv = [osslsigncode, "sign", "-certs", str(self.args.sign_cert),
+                    "-key", str(self.args.sign_key)]
+        if self.password_file:
+            argv += ["-readpass", str(self.password_file)]
+        argv += ["-h", "sha256", "-n", "Vantrel"]
+        if self.args.timestamp_url:
+            argv += ["-ts", self.args.timestamp_url]
+        code, output = run_tool([*argv, "-in", str(unsigned), "-out", str(signed)])
+        if code != 0 or not signed.is_file():
+            raise ReleaseError("osslsigncode could not sign Vnt.exe:\n" + self._hide(output))
+
+    def _hide(self, text):
+        """A tool's output as it may be shown: without the password, should a tool echo it."""
+        if self.password_file:
+            password = Path(self.password_file).read_text(errors="replace").splitlines()
+            if password and password[0]:
+                text = text.replace(password[0], "***")
+        return text.strip()
+
+
+def read_head(path):
+    with path.open("rb") as file:
+        return file.read(200).decode("ascii", "replace")
+
+
+# --- the release ----------------------------------------------------------------------------
+
+
+def write_sums(folder, names):
+    """SHA256SUMS in the form `sha256sum -c` reads."""
+    lines = [f"{hashlib.sha256((folder / name).read_bytes()).hexdigest()}  {name}\n"
+             for name in names]
+    (folder / "SHA256SUMS").write_text("".join(lines), encoding="ascii", newline="\n")
+
+
+def write_zip(folder, names, zip_path):
+    """The files in the given order, each with the same time and mode whatever the disk says."""
+    with zipfile.ZipFile(zip_path, "w") as archive:
+        for name in names:
+            entry = zipfile.ZipInfo(name, date_time=ZIP_TIME)
+            entry.create_system = 3  # Unix, so that the mode below is read back
+            entry.external_attr = (0o100000 | FILE_MODES[name]) << 16
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(entry, (folder / name).read_bytes(), compresslevel=9)
+
+
+def make_release(folder, args, settings, signer):
+    """Fills `folder` with the release's files; returns their names in the zip's order."""
+    folder.mkdir()
+    exe = folder / "Vnt.exe"
+    if signer:
+        signer.sign(args.exe, exe)
+    else:
+        shutil.copyfile(args.exe, exe)
+    names = ["Vnt.exe"]
+    if settings is not None:
+        (folder / "Vnt.ini").write_bytes(settings)
+        names.append("Vnt.ini")
+    write_sums(folder, names)
+    for name in names + ["SHA256SUMS"]:
+        (folder / name).chmod(FILE_MODES[name])
+    return names + ["SHA256SUMS"]
+
+
+def staging_folder(dist):
+    """A fresh folder beside `dist`, on the same file system so that a rename moves it in."""
+    if dist.exists() and not dist.is_dir():
+        raise ReleaseError(f"DIST {dist} is not a folder")
+    for above in dist.parents:
+        if above.exists():
+            if not above.is_dir():
+                raise ReleaseError(f"cannot write beside DIST {dist}: {above} is not a folder")
+            break
+    try:
+        dist.parent.mkdir(parents=True, exist_ok=True)
+        return Path(tempfile.mkdtemp(prefix=f".{dist.name}-", dir=dist.parent))
+    except OSError as error:
+        raise ReleaseError(f"cannot write beside DIST {dist}: {error.strerror}")
+
+
+def move_into(staging, dist, names):
+    """Puts each of `names` from `staging` into `dist` by a rename, replacing an older one."""
+    created = False
+    try:
+        if not dist.exists():
+            dist.mkdir()
+            created = True
+        if not os.access(dist, os.W_OK | os.X_OK):
+            raise PermissionError(13, "Permission denied")
+        for name in names:
+            old = dist / name
+            if old.exists() or old.is_symlink():
+                old.rename(staging / ("old-" + name))
+            (staging / name).rename(old)
+    except OSError as error:
+        if created:
+            shutil.rmtree(dist, ignore_errors=True)
+        raise ReleaseError(f"cannot write into DIST {dist}: {error.strerror}")
+
+
+def release(args):
+    version = read_version(args.rc)
+    readable_file(args.exe, "Vnt.exe")
+    settings = check_settings(args.ini) if args.ini else None
+    signing = args.sign_cert or args.sign_key or args.sign_pkcs12
+    dist = args.dist.absolute()
+    name = f"Vantrel-{version}"
+    with tempfile.TemporaryDirectory(prefix="vnt-release-") as private:
+        signer = Signer(args, private) if signing else None
+        staging = staging_folder(dist)
+        try:
+            names = make_release(staging / name, args, settings, signer)
+            write_zip(staging / name, names, staging / f"{name}.zip")
+            move_into(staging, dist, [name, f"{name}.zip"])
+        finally:
+            shutil.rmtree(staging, ignore_errors=True)
+    where = dist / name
+    print(f"release: {where}/ and {where}.zip" + (" (Vnt.exe signed)" if signer else ""))
+    print((where / "SHA256SUMS").read_text(), end="")
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--exe", type=Path, default=ROOT / "build" / "win32" / "Vnt.exe")
+    parser.add_argument("--rc", type=Path, default=ROOT / "resources" / "Vnt.rc")
+    parser.add_argument("--dist", type=Path, default=ROOT / "dist")
+    parser.add_argument("--ini", type=Path)
+    parser.add_argument("--sign-cert", type=Path)
+    parser.add_argument("--sign-key", type=Path)
+    parser.add_argument("--sign-pkcs12", type=Path)
+    parser.add_argument("--password-file", type=Path)
+    parser.add_argument("--timestamp-url")
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    try:
+        release(parse_args(argv))
+    except ReleaseError as error:
+        sys.exit(f"release: {error}; nothing was written to the output folder")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

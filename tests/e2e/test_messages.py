@@ -1,0 +1,135 @@
+"""Every message a user can meet, as the README's table lists them: each shown in the error box
+by a real run under Wine, in exactly that text."""
+import os
+import re
+import shutil
+import unittest
+from pathlib import Path
+
+from test_frame_settings import LOAD_ONLY
+from test_shortcut import (GAME_KEY, LINK, SHELL_LINK_CLASS, TEST_APPID, ShortcutCase,
+                           settings, shell_link_class_restored)
+from winelab import file_size_limit, memory_limit
+
+README = Path(__file__).resolve().parents[2] / "README.md"
+MIB = 1 << 20
+
+
+def readme_messages():
+    """The first cells of the README's table of messages."""
+    text = README.read_text(encoding="utf-8")
+    section = text.split("## Messages a user can meet", 1)[1].split("\n## ", 1)[0]
+    rows = [line for line in section.splitlines() if line.startswith("| ")][1:]
+    return [row.split(" | ", 1)[0][2:] for row in rows]
+
+
+class Messages(ShortcutCase):
+    # Each case makes a folder (and whatever else it needs) and returns the folder, the text the
+    # box must show and run_failing's options.
+
+    def cannot_create(self):
+        folder = self.failing_folder("messages")
+        return folder, f"Impossible de créer le fichier {self.settings_path(folder)}.", {}
+
+    def cannot_open(self):
+        folder = self.new_folder("messages", LOAD_ONLY)
+        os.truncate(folder / "Vnt.ini", 64 * MIB + 1)  # past the largest file read; sparse
+        return folder, f"Impossible d'ouvrir le fichier {self.settings_path(folder)}.", {}
+
+    def short_write(self):
+        return (self.new_folder("messages"), "Erreur d'écriture dans le flux.",
+                {"preexec": file_size_limit(512)})
+
+    def wrong_type(self):
+        self.wine.reg_add(GAME_KEY, "MAIN", "REG_DWORD", "5")
+        return self.new_folder("messages", settings()), "Type de données incorrect pour 'MAIN'", {}
+
+    def read_failed(self):
+        # The value is there when the program asks its size, gone when it reads it (an
+        # uninstaller at work).
+        return (self.new_folder("messages", settings()),
+                "Echec à l'obtention des données pour 'MAIN'",
+                {"hooked": ("vanish", GAME_KEY.split("\\", 1)[1])})
+
+    def no_system_text(self):
+        self.enterContext(shell_link_class_restored(self.wine))
+        self.wine.reg_delete(SHELL_LINK_CLASS)
+        # Wine has no system text for REGDB_E_CLASSNOTREG.
+        return self.new_folder("messages", settings()), "Erreur OLE 80040154.", {}
+
+    def system_text(self):
+        # The class's DLL and its surrogate missing: the CreateProcess error's system text.
+        self.enterContext(shell_link_class_restored(self.wine))
+        self.wine.reg_add(SHELL_LINK_CLASS + "\\InprocServer32", None, "REG_SZ",
+                          "C:\\Nowhere\\shell32.dll")
+        self.wine.reg_add(SHELL_LINK_CLASS, "AppID", "REG_SZ", TEST_APPID)
+        self.wine.reg_add("HKLM\\Software\\Classes\\AppID\\" + TEST_APPID, "DllSurrogate",
+                          "REG_SZ", "C:\\Nowhere\\surrogate.exe")
+        return self.new_folder("messages", settings()), "File not found.", {}
+
+    def no_interface(self):
+        # A server whose object has no interface but IUnknown.
+        self.enterContext(shell_link_class_restored(self.wine))
+        self.wine.reg_add(SHELL_LINK_CLASS + "\\InprocServer32", None, "REG_SZ",
+                          self.wine.tool("bareobject.dll"))
+        return self.new_folder("messages", settings()), "Interface non supportée.", {}
+
+    def not_an_integer(self):
+        folder = self.new_folder("messages", settings(shortcut_icon="g.ico",
+                                                      shortcut_icon_index="x"))
+        return folder, "'x' n'est pas une valeur entière correcte.", {}
+
+    def no_desktop(self):
+        self.addCleanup(self.wine.restore_desktop)
+        self.wine.desktop().rename(self.wine.desktop().with_name("Desktop-away"))
+        return self.new_folder("messages", settings()), "Impossible de trouver le dossier du Bureau.", {}
+
+    def bad_name(self):
+        folder = self.new_folder("messages", settings(shortcut_name="a*b"))
+        return folder, "Nom de raccourci incorrect 'a*b'", {}
+
+    def cannot_save(self):
+        (self.wine.desktop() / LINK).mkdir()
+        desktop = self.wine.windows_path(self.wine.desktop())
+        return (self.new_folder("messages", settings()),
+                f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.", {})
+
+    def out_of_memory(self):
+        # 16 MiB of empty lines are read, but their 16 million places (128 MiB) do not fit.
+        folder = self.new_folder("messages", LOAD_ONLY + b"\n" * (16 * MIB))
+        return folder, "Mémoire insuffisante.", {"preexec": memory_limit(100 * MIB)}
+
+    TABLE = {
+        "Impossible de créer le fichier *path*": [cannot_create],
+        "Impossible d'ouvrir le fichier *path*": [cannot_open],
+        "Erreur d'écriture dans le flux": [short_write],
+        "Type de données incorrect pour '*value*'": [wrong_type],
+        "Echec à l'obtention des données pour '*value*'": [read_failed],
+        "*the system's text*, or Erreur OLE *code*": [system_text, no_system_text],
+        "Interface non supportée": [no_interface],
+        "'*text*' n'est pas une valeur entière correcte": [not_an_integer],
+        "Impossible de trouver le dossier du Bureau": [no_desktop],
+        "Nom de raccourci incorrect '*name*'": [bad_name],
+        "Impossible d'enregistrer le raccourci *path*": [cannot_save],
+        "Mémoire insuffisante": [out_of_memory],
+    }
+
+    def settings_path(self, folder):
+        return self.wine.windows_path(folder / "Vnt.ini")
+
+    def test_the_table_is_the_readmes(self):
+        self.assertEqual(readme_messages(), list(self.TABLE))
+
+    def test_every_message(self):
+        for row, cases in self.TABLE.items():
+            for make in cases:
+                with self.case(row, case=make.__name__):
+                    folder, text, options = make(self)
+                    self.addCleanup(shutil.rmtree, folder, True)
+                    box, _ = self.run_failing(folder, **options)
+                    self.assertErrorBox(box, text)
+                    self.doCleanups()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,598 @@
+"""make release: the zip a community publishes, read back with unzip, sha256sum and
+osslsigncode, and the signed Vnt.exe run under Wine.
+
+Every release is written into temporary folders; the certificates and keys are made with
+openssl for this run only and deleted with it.
+"""
+import hashlib
+import itertools
+import os
+import shutil
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+SCRIPT = ROOT / "scripts" / "release.py"
+BUILD = Path(os.environ.get("VNT_BUILD_DIR") or ROOT / "build" / "win32").resolve()
+EXE = BUILD / "Vnt.exe"
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+from winelab import Wine, read_shortcut  # noqa: E402
+
+PASSWORD = "tHe-Bundle-Pa55word"
+MIB = 1 << 20
+SETTINGS = (b"reg_root_key=HKEY_LOCAL_MACHINE\r\n"
+            b"reg_open_key=Software\\Codemasters\\Operation Flashpoint\r\nreg_sub_key=MAIN\r\n"
+            b"shortcut_exe=FLASHPOINTRESISTANCE.EXE\r\nshortcut_name=Release Test\r\n"
+            b"shortcut_parameters=-connect=192.0.2.7 -port=2302\r\nend_del=0\r\n")
+# Nobody, for the cases a root user does not see fail (root reads and writes whatever the modes).
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+SYSTEM_PYTHON = shutil.which("python3", path="/usr/bin:/bin") or "python3"
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def run(argv, **kwargs):
+    """Runs a program to its end (a hung one fails the case), with its output as text."""
+    return subprocess.run([str(a) for a in argv], stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=600, **kwargs)
+
+
+def openssl(*args):
+    result = run(["openssl", *args])
+    if result.returncode != 0:
+        raise RuntimeError(f"openssl {args} failed: {result.stderr}")
+
+
+def release(*args, env=None, as_nobody=False):
+    """Runs the script that make release calls; as_nobody: as a user without root's rights."""
+    environment = dict(os.environ, **(env or {}))
+    if not (as_nobody and os.geteuid() == 0):
+        return run([sys.executable, SCRIPT, *args], env=environment)
+    # The source tree may lie where nobody cannot read it (under /root): a copy of what the
+    # script reads, in a folder nobody reads.
+    with tempfile.TemporaryDirectory(prefix="vnt-release-script-") as copy:
+        Path(copy).chmod(0o755)
+        script, rc = shutil.copy(SCRIPT, copy), shutil.copy(ROOT / "resources" / "Vnt.rc", copy)
+        environment["PATH"] = "/usr/bin:/bin"
+        return run([*NOBODY, SYSTEM_PYTHON, script, "--rc", rc, *args], env=environment)
+
+
+def exe_version(exe):
+    """The file version Windows shows for the exe, read from its version resource."""
+    resource = subprocess.run(["wrestool", "-x", "--raw", "-t", "16", str(exe)], check=True,
+                              capture_output=True).stdout
+    at = resource.index(struct.pack("<I", 0xFEEF04BD))
+    high, low = struct.unpack_from("<II", resource, at + 8)
+    return f"{high >> 16}.{high & 0xFFFF}.{low >> 16}.{low & 0xFFFF}"
+
+
+def zip_listing(zip_path):
+    """unzip's listing: (mode, date, time, name) of each entry, in the zip's order."""
+    lines = run(["zipinfo", "-T", zip_path]).stdout.splitlines()[2:-1]
+    return [(fields[0], fields[6], fields[7]) for fields in (line.split() for line in lines)]
+
+
+def unzip(zip_path, folder):
+    result = run(["unzip", "-q", zip_path, "-d", folder])
+    if result.returncode != 0:
+        raise AssertionError(f"unzip failed: {result.stdout}{result.stderr}")
+    return {p.name: p.read_bytes() for p in Path(folder).iterdir()}
+
+
+def snapshot(folder):
+    """Everything under `folder`: each path's kind, mode and content."""
+    state = {}
+    for path in sorted(Path(folder).rglob("*")):
+        info = path.lstat()
+        content = sha256(path.read_bytes()) if stat.S_ISREG(info.st_mode) else None
+        state[str(path.relative_to(folder))] = (stat.S_IFMT(info.st_mode), info.st_mode & 0o777,
+                                               content)
+    return state
+
+
+class ReleaseCase(unittest.TestCase):
+    """A temporary folder per class, open to the unprivileged user of the nobody cases."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not EXE.is_file():
+            raise unittest.SkipTest(f"no {EXE}: build the win32 preset first")
+        cls.temp = Path(tempfile.mkdtemp(prefix="vnt-release-test-"))
+        cls.temp.chmod(0o755)
+        cls.exe = cls.temp / "Vnt.exe"
+        shutil.copy(EXE, cls.exe)
+        cls.exe.chmod(0o644)
+        cls.version = exe_version(EXE)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.temp, ignore_errors=True)
+
+    def folder(self, name):
+        path = self.temp / name
+        shutil.rmtree(path, ignore_errors=True)
+        path.mkdir(parents=True)
+        path.chmod(0o777)
+        return path
+
+    def file(self, name, data):
+        path = self.temp / name
+        path.write_bytes(data)
+        path.chmod(0o644)
+        return path
+
+    def assertReleased(self, result):
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
+class TheZip(ReleaseCase):
+    def test_the_zip_holds_the_named_files_with_fixed_times_and_modes(self):
+        ini = self.file("Vnt.ini", SETTINGS)
+        for label, args, names in (
+                ("with INI", ["--ini", ini], ["Vnt.exe", "Vnt.ini", "SHA256SUMS"]),
+                ("without INI", [], ["Vnt.exe", "SHA256SUMS"])):
+            with self.subTest(label):
+                dist = self.folder("listing") / "dist"
+                self.assertReleased(release("--exe", self.exe, "--dist", dist, *args))
+                name = f"Vantrel-{self.version}"
+                self.assertEqual(sorted(p.name for p in dist.iterdir()), [name, name + ".zip"])
+                modes = {"Vnt.exe": "-rwxr-xr-x", "Vnt.ini": "-rw-r--r--",
+                         "SHA256SUMS": "-rw-r--r--"}
+                self.assertEqual(zip_listing(dist / (name + ".zip")),
+                                 [(modes[n], "19800101.000000", n) for n in names])
+                files = unzip(dist / (name + ".zip"), self.folder("listing-unzipped"))
+                self.assertEqual(files["Vnt.exe"], EXE.read_bytes())
+                if "Vnt.ini" in names:
+                    self.assertEqual(files["Vnt.ini"], SETTINGS)
+                # The folder beside the zip holds the same files.
+                self.assertEqual({p.name: p.read_bytes() for p in (dist / name).iterdir()}, files)
+                check = run(["sha256sum", "-c", "SHA256SUMS"],
+                            cwd=self.temp / "listing-unzipped")
+                self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+                self.assertEqual(check.stdout.splitlines(),
+                                 [f"{n}: OK" for n in names if n != "SHA256SUMS"])
+
+    def test_the_zip_made_twice_is_byte_identical(self):
+        """Inputs in other folders, with other times and modes, at another time of day."""
+        zips = []
+        for round_, (mtime, mode) in enumerate(((1_000_000_000, 0o644), (1_700_000_000, 0o600))):
+            inputs = self.folder(f"twice-inputs-{round_}" + "-longer" * round_)
+            exe, ini = inputs / "Vnt.exe", inputs / "Vnt.ini"
+            shutil.copy(EXE, exe)
+            ini.write_bytes(SETTINGS)
+            for path in (exe, ini):
+                path.chmod(mode)
+                os.utime(path, (mtime, mtime))
+            dist = self.folder(f"twice-{round_}") / "dist"
+            self.assertReleased(release("--exe", exe, "--dist", dist, "--ini", ini))
+            zips.append((dist / f"Vantrel-{self.version}.zip").read_bytes())
+            if round_ == 0:
+                time.sleep(2.1)  # a zip's times count two seconds: a clock read would show
+        self.assertEqual(sha256(zips[0]), sha256(zips[1]))
+
+    def test_a_second_release_replaces_the_first_and_keeps_the_rest_of_dist(self):
+        dist = self.folder("again") / "dist"
+        dist.mkdir()
+        (dist / "notes.txt").write_text("the community's own file\n")
+        self.assertReleased(release("--exe", self.exe, "--dist", dist,
+                                    "--ini", self.file("a.ini", b"shortcut_exe=a.exe\r\n")))
+        self.assertReleased(release("--exe", self.exe, "--dist", dist))
+        name = f"Vantrel-{self.version}"
+        self.assertEqual(sorted(p.name for p in dist.iterdir()),
+                         [name, name + ".zip", "notes.txt"])
+        self.assertEqual(sorted(p.name for p in (dist / name).iterdir()),
+                         ["SHA256SUMS", "Vnt.exe"])
+        self.assertEqual([entry[2] for entry in zip_listing(dist / (name + ".zip"))],
+                         ["Vnt.exe", "SHA256SUMS"])
+        self.assertEqual(sorted(p.name for p in dist.parent.iterdir()), ["dist"])
+
+    def test_the_version_is_the_one_of_the_version_block(self):
+        rc = self.file("Other.rc", (ROOT / "resources" / "Vnt.rc").read_bytes()
+                       .replace(b"FILEVERSION 1, 0, 0, 1", b"FILEVERSION 2, 10, 0, 37")
+                       .replace(b'"FileVersion", "1.0.0.1"', b'"FileVersion", "2.10.0.37"'))
+        self.assertIn(b"2, 10, 0, 37", rc.read_bytes(), "the fixture did not take")
+        dist = self.folder("version") / "dist"
+        self.assertReleased(release("--exe", self.exe, "--dist", dist, "--rc", rc))
+        self.assertEqual(sorted(p.name for p in dist.iterdir()),
+                         ["Vantrel-2.10.0.37", "Vantrel-2.10.0.37.zip"])
+
+
+def utf16(text, codec, mark):
+    return mark + text.encode(codec)
+
+
+class SettingsFilesTheProgramReads(ReleaseCase):
+    def test_each_encoding_and_line_end_is_accepted_and_zipped_as_it_is(self):
+        text = "reg_sub_key=MAIN\r\nshortcut_name=Café\r\nshortcut_exe=Jeu.exe\r\n"
+        at_bound = self.temp / "at-bound.ini"
+        with at_bound.open("wb") as file:
+            file.write(b"shortcut_exe=a.exe\r\n")
+            file.truncate(64 * MIB)
+        cases = {
+            "ANSI, CR LF": text.encode("cp1252"),
+            "ANSI, LF": text.replace("\r\n", "\n").encode("cp1252"),
+            "ANSI, CR": text.replace("\r\n", "\r").encode("cp1252"),
+            "ANSI, no line end at the end": b"shortcut_exe=a.exe",
+            "ANSI, bytes that are no UTF-8": b"shortcut_name=\xe9\xff\r\nshortcut_exe=\x80\r\n",
+            "ANSI, text after a NUL is ignored": b"shortcut_exe=a.exe\r\n\0\xff\xfe",
+            "UTF-8 with BOM": b"\xef\xbb\xbf" + text.encode("utf-8"),
+            "UTF-8 without BOM": text.encode("utf-8"),
+            "UTF-16 LE": utf16(text, "utf-16-le", b"\xff\xfe"),
+            "UTF-16 BE": utf16(text, "utf-16-be", b"\xfe\xff"),
+            "the name in capitals": b"SHORTCUT_EXE=a.exe\r\n",
+            "a value holding =": b"shortcut_exe=a=b.exe\n",
+            "exactly 64 MiB": None,
+        }
+        for label, data in cases.items():
+            with self.subTest(label):
+                ini = at_bound if data is None else self.file("ok.ini", data)
+                dist = self.folder("encodings") / "dist"
+                self.assertReleased(release("--exe", self.exe, "--dist", dist, "--ini", ini))
+                zipped = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("enc-unzipped"))
+                self.assertEqual(sha256(zipped["Vnt.ini"]), sha256(ini.read_bytes()))
+
+
+class Certificates:
+    """A throw-away code-signing certificate and key, and what a community might mistake for
+    them, made with openssl in `folder`."""
+
+    def __init__(self, folder):
+        folder.mkdir()
+        folder.chmod(0o755)
+        self.cert, self.key = folder / "cert.pem", folder / "key.pem"
+        openssl("req", "-x509", "-newkey", "rsa:2048", "-sha256", "-days", "2", "-nodes",
+                "-subj", "/CN=Vantrel test community", "-addext",
+                "keyUsage=critical,digitalSignature", "-addext", "extendedKeyUsage=codeSigning",
+                "-addext", "basicConstraints=critical,CA:FALSE",
+                "-keyout", self.key, "-out", self.cert)
+        self.other_key = folder / "other-key.pem"
+        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
+                "-out", self.other_key)
+        self.other_cert = folder / "other-cert.pem"
+        openssl("req", "-x509", "-key", self.other_key, "-sha256", "-days", "2",
+                "-subj", "/CN=Someone else", "-out", self.other_cert)
+        self.password_file = folder / "password"
+        self.password_file.write_text(PASSWORD + "\n")
+        self.wrong_password_file = folder / "wrong-password"
+        self.wrong_password_file.write_text("not-" + PASSWORD + "\n")
+        self.pkcs12 = folder / "bundle.p12"
+        openssl("pkcs12", "-export", "-inkey", self.key, "-in", self.cert,
+                "-passout", f"file:{self.password_file}", "-out", self.pkcs12)
+        # Made as older tools make them: RC2 and 3DES, which OpenSSL 3 keeps as legacy.
+        self.legacy_pkcs12 = folder / "legacy.p12"
+        openssl("pkcs12", "-export", "-legacy", "-inkey", self.key, "-in", self.cert,
+                "-passout", f"file:{self.password_file}", "-out", self.legacy_pkcs12)
+        self.open_pkcs12 = folder / "no-password.p12"
+        openssl("pkcs12", "-export", "-inkey", self.key, "-in", self.cert, "-passout", "pass:",
+                "-out", self.open_pkcs12)
+        self.encrypted_key = folder / "encrypted-key.pem"
+        openssl("pkey", "-in", self.key, "-aes256", "-passout", f"file:{self.password_file}",
+                "-out", self.encrypted_key)
+        self.key_der = folder / "key.der"
+        openssl("pkey", "-in", self.key, "-outform", "DER", "-out", self.key_der)
+        for path in folder.iterdir():
+            path.chmod(0o644)  # nobody reads them in the cases where only the mode bars it
+
+    def secrets(self):
+        """Texts that must never show: the password and each line of the keys' PEM bodies."""
+        lines = {PASSWORD}
+        for key in (self.key, self.encrypted_key, self.other_key):
+            lines.update(line for line in key.read_text().splitlines() if "-----" not in line)
+        return lines
+
+
+def verify(exe, trusted):
+    return run(["osslsigncode", "verify", "-CAfile", trusted, "-in", exe])
+
+
+class WithCertificates(ReleaseCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.certs = Certificates(cls.temp / "certs")
+
+    def assertNoSecret(self, *texts):
+        for secret in self.certs.secrets():
+            for text in texts:
+                self.assertNotIn(secret, text)
+
+    def assertSignedBy(self, exe, trusted):
+        """osslsigncode finds a valid signature that covers the file, trusting `trusted`."""
+        result = verify(exe, trusted)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        digests = [line.split(":", 1)[1].strip() for line in result.stdout.splitlines()
+                   if line.startswith(("Current message digest", "Calculated message digest"))]
+        self.assertEqual(len(digests), 2, result.stdout)
+        self.assertEqual(digests[0], digests[1])
+
+
+
+class Signing(WithCertificates):
+    def make_release(self, dist, *variables, env=None):
+        """make release, as a community runs it."""
+        return run(["make", "--no-print-directory", "-C", ROOT, "release", f"DIST={dist}",
+                    *variables], env=dict(os.environ, **(env or {})))
+
+    def test_make_release_signs_vnt_exe_and_the_signature_comes_off_again(self):
+        dist = self.folder("signed") / "dist"
+        ini = self.file("signed.ini", SETTINGS)
+        result = self.make_release(dist, f"SIGN_CERT={self.certs.cert}",
+                                   f"SIGN_KEY={self.certs.key}", f"INI={ini}")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNoSecret(result.stdout, result.stderr)
+        files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("signed-unzipped"))
+        signed = self.temp / "signed-unzipped" / "Vnt.exe"
+        self.assertNotEqual(files["Vnt.exe"], EXE.read_bytes())
+        self.assertSignedBy(signed, self.certs.cert)
+        # Trusting another certificate, the same signature is not accepted.
+        self.assertNotEqual(verify(signed, self.certs.other_cert).returncode, 0)
+        # The checksums are those of the signed file.
+        check = run(["sha256sum", "-c", "SHA256SUMS"], cwd=signed.parent)
+        self.assertEqual(check.returncode, 0, check.stdout)
+        # The signature covers the program: one byte changed in its code and it fails.
+        tampered = bytearray(files["Vnt.exe"])
+        tampered[0x1000] ^= 0xFF
+        tampered_exe = self.file("tampered.exe", bytes(tampered))
+        self.assertNotEqual(verify(tampered_exe, self.certs.cert).returncode, 0)
+        # No key in any file of the release.
+        key_der = self.certs.key_der.read_bytes()
+        for name, data in files.items():
+            self.assertNotIn(key_der, data, name)
+            self.assertNoSecret(data.decode("latin-1"))
+        # Removing the signature gives back the unsigned build, byte for byte.
+        unsigned = self.temp / "signature-removed.exe"
+        unsigned.unlink(missing_ok=True)
+        removed = run(["osslsigncode", "remove-signature", "-in", signed, "-out", unsigned])
+        self.assertEqual(removed.returncode, 0, removed.stdout)
+        self.assertEqual(sha256(unsigned.read_bytes()), sha256(EXE.read_bytes()))
+
+    def test_make_release_signs_with_a_pkcs12_file_and_a_password_from_the_environment(self):
+        dist = self.folder("pkcs12") / "dist"
+        result = self.make_release(dist, f"SIGN_PKCS12={self.certs.pkcs12}",
+                                   env={"SIGN_PASSWORD": PASSWORD})
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNoSecret(result.stdout, result.stderr)
+        self.assertSignedBy(dist / f"Vantrel-{self.version}" / "Vnt.exe", self.certs.cert)
+
+    def test_each_way_of_naming_the_certificate_signs(self):
+        certs = self.certs
+        cases = {
+            "PKCS#12, password from a file": (
+                ["--sign-pkcs12", certs.pkcs12, "--password-file", certs.password_file], None),
+            "PKCS#12 of the legacy kind": (
+                ["--sign-pkcs12", certs.legacy_pkcs12, "--password-file", certs.password_file],
+                None),
+            "PKCS#12 without a password": (["--sign-pkcs12", certs.open_pkcs12], None),
+            "encrypted key, password from the environment": (
+                ["--sign-cert", certs.cert, "--sign-key", certs.encrypted_key],
+                {"SIGN_PASSWORD": PASSWORD}),
+            "encrypted key, password from a file": (
+                ["--sign-cert", certs.cert, "--sign-key", certs.encrypted_key,
+                 "--password-file", certs.password_file], None),
+        }
+        for label, (args, env) in cases.items():
+            with self.subTest(label):
+                dist = self.folder("ways") / "dist"
+                result = release("--exe", self.exe, "--dist", dist, *args, env=env)
+                self.assertReleased(result)
+                self.assertNoSecret(result.stdout, result.stderr)
+                self.assertSignedBy(dist / f"Vantrel-{self.version}" / "Vnt.exe", certs.cert)
+
+
+class BadInput(WithCertificates):
+    """Each refusal names its reason and leaves the output folder as it was."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # An earlier release and a file of the community's own, both to be left alone.
+        cls.earlier = cls.temp / "earlier"
+        result = release("--exe", cls.exe, "--dist", cls.earlier)
+        if result.returncode != 0:
+            raise RuntimeError(result.stderr)
+        (cls.earlier / "notes.txt").write_text("the community's own file\n")
+
+    def cases(self):
+        c = self.certs
+        big = self.temp / "big.ini"
+        with big.open("wb") as file:
+            file.write(b"shortcut_exe=a.exe\r\n")
+            file.truncate(64 * MIB + 1)
+        unreadable = self.file("unreadable.ini", SETTINGS)
+        unreadable.chmod(0)
+        unreadable_cert = self.file("unreadable-cert.pem", c.cert.read_bytes())
+        unreadable_cert.chmod(0)
+        unreadable_key = self.file("unreadable-key.pem", c.key.read_bytes())
+        unreadable_key.chmod(0)
+        fifo = self.temp / "pipe.ini"
+        if not fifo.exists():
+            os.mkfifo(fifo)
+        text = "shortcut_exe=a.exe\r\n"
+        numbers = itertools.count()
+        ini = lambda data: ["--ini", self.file(f"bad-{next(numbers)}.ini", data)]  # noqa: E731
+        pem = ["--sign-cert", c.cert, "--sign-key", c.key]
+        wrong_env = {"SIGN_PASSWORD": "not-" + PASSWORD}
+        rc = (ROOT / "resources" / "Vnt.rc").read_bytes().replace(b'"FileVersion", "1.0.0.1"',
+                                                                  b'"FileVersion", "1.0.0.2"')
+        # label: (arguments, environment, as nobody, where the output folder lies, message)
+        return {
+            "INI missing": (["--ini", self.temp / "no.ini"], None, False, None, "does not exist"),
+            "INI a folder": (["--ini", self.temp / "certs"], None, False, None, "is a folder"),
+            "INI a pipe": (["--ini", fifo], None, False, None, "is not a file"),
+            "INI empty": (ini(b""), None, False, None, "is empty"),
+            "INI unreadable": (["--ini", unreadable], None, True, None,
+                               "cannot be read: Permission denied"),
+            "INI over 64 MiB": (["--ini", big], None, False, None, "is larger than 64 MiB"),
+            "INI UTF-16 LE, odd length": (ini(utf16(text, "utf-16-le", b"\xff\xfe") + b"\n"),
+                                          None, False, None, "odd number of bytes"),
+            "INI UTF-16 BE, odd length": (ini(utf16(text, "utf-16-be", b"\xfe\xff")[:-1]),
+                                          None, False, None, "odd number of bytes"),
+            "INI UTF-16 without its mark": (ini(text.encode("utf-16-le")), None, False, None,
+                                            "has no shortcut_exe"),
+            "INI without shortcut_exe": (ini(b"reg_sub_key=MAIN\r\nend_del=0\r\n"), None, False,
+                                         None, "has no shortcut_exe"),
+            "INI shortcut_exe empty": (ini(b"shortcut_exe=\r\n"), None, False, None,
+                                       "has no shortcut_exe"),
+            "INI the first shortcut_exe empty": (ini(b"shortcut_exe=\r\nshortcut_exe=a.exe\r\n"),
+                                                 None, False, None, "has no shortcut_exe"),
+            "INI shortcut_exe after a NUL": (ini(b"x\0\r\nshortcut_exe=a.exe\r\n"), None, False,
+                                             None, "has no shortcut_exe"),
+            "INI a blank before the name": (ini(b" shortcut_exe=a.exe\r\n"), None, False, None,
+                                            "has no shortcut_exe"),
+            "INI a blank before the =": (ini(b"shortcut_exe =a.exe\r\n"), None, False, None,
+                                         "has no shortcut_exe"),
+            "SIGN_CERT missing": (["--sign-cert", self.temp / "no.pem", "--sign-key", c.key],
+                                  None, False, None, "SIGN_CERT"),
+            "SIGN_CERT unreadable": (["--sign-cert", unreadable_cert, "--sign-key", c.key],
+                                     None, True, None, "cannot be read: Permission denied"),
+            "SIGN_CERT no certificate": (["--sign-cert", c.key, "--sign-key", c.key], None,
+                                         False, None, "does not start with a PEM certificate"),
+            "SIGN_KEY missing": (["--sign-cert", c.cert, "--sign-key", self.temp / "no.pem"],
+                                 None, False, None, "SIGN_KEY"),
+            "SIGN_KEY unreadable": (["--sign-cert", c.cert, "--sign-key", unreadable_key], None,
+                                    True, None, "cannot be read: Permission denied"),
+            "SIGN_KEY no key": (["--sign-cert", c.cert, "--sign-key", c.cert], None, False, None,
+                                "is not a PEM private key"),
+            "SIGN_KEY of another certificate": (["--sign-cert", c.cert, "--sign-key",
+                                                 c.other_key], None, False, None,
+                                                "does not match the first certificate"),
+            "SIGN_KEY encrypted, wrong password": (
+                ["--sign-cert", c.cert, "--sign-key", c.encrypted_key], wrong_env, False, None,
+                "or its password is wrong"),
+            "SIGN_KEY encrypted, no password": (
+                ["--sign-cert", c.cert, "--sign-key", c.encrypted_key], None, False, None,
+                "or its password is wrong"),
+            "SIGN_CERT without SIGN_KEY": (["--sign-cert", c.cert], None, False, None,
+                                           "SIGN_CERT and SIGN_KEY go together"),
+            "SIGN_KEY without SIGN_CERT": (["--sign-key", c.key], None, False, None,
+                                           "SIGN_CERT and SIGN_KEY go together"),
+            "SIGN_PKCS12 and SIGN_CERT": (["--sign-pkcs12", c.pkcs12, *pem], None, False, None,
+                                          "either SIGN_PKCS12 or SIGN_CERT"),
+            "SIGN_PKCS12, wrong password from the environment": (
+                ["--sign-pkcs12", c.pkcs12], wrong_env, False, None, "wrong password"),
+            "SIGN_PKCS12, wrong password from a file": (
+                ["--sign-pkcs12", c.pkcs12, "--password-file", c.wrong_password_file], None,
+                False, None, "wrong password"),
+            "SIGN_PKCS12, no password": (["--sign-pkcs12", c.pkcs12], None, False, None,
+                                         "wrong password"),
+            "SIGN_PKCS12 no PKCS#12 file": (["--sign-pkcs12", c.cert], wrong_env, False, None,
+                                            "is not a PKCS#12 file"),
+            "SIGN_PASSWORD_FILE missing": (["--sign-pkcs12", c.pkcs12, "--password-file",
+                                            self.temp / "none"], None, False, None,
+                                           "SIGN_PASSWORD_FILE"),
+            "osslsigncode fails, with Vnt.exe half made": (
+                [*pem, "--ini", self.file("good.ini", SETTINGS)], {"OSSLSIGNCODE": "false"},
+                False, None, "osslsigncode could not sign Vnt.exe"),
+            "SIGN_TIMESTAMP_URL that does not answer": (
+                [*pem, "--timestamp-url", "http://127.0.0.1:9/"], None, False, None,
+                "osslsigncode could not sign Vnt.exe"),
+            "DIST a file": (pem, None, False, "file", "is not a folder"),
+            "DIST inside a file": (pem, None, False, "inside a file", "a-file is not a folder"),
+            "DIST not writable": (pem, None, True, "read-only", "cannot write into DIST"),
+            "DIST in a folder that is not writable": (pem, None, True, "read-only parent",
+                                                      "cannot write beside DIST"),
+            "the version block disagrees with itself": (
+                ["--rc", self.file("bad.rc", rc)], None, False, None, "FileVersion"),
+        }
+
+    def output_folder(self, case_root, where):
+        """The output folder of a case, and what `case_root` holds before the case runs."""
+        dist = case_root / "dist"
+        if where == "file":
+            dist.write_text("not a folder\n")
+            return dist
+        if where == "inside a file":
+            (case_root / "a-file").write_text("not a folder\n")
+            return case_root / "a-file" / "dist"
+        shutil.copytree(self.earlier, dist)
+        for path in (dist, *dist.rglob("*")):
+            path.chmod(0o755 if path.is_dir() else 0o644)
+        if where == "read-only parent":
+            case_root.chmod(0o755)
+        if where == "read-only":
+            dist.chmod(0o555)
+        return dist
+
+    def test_each_bad_input_is_refused_and_leaves_dist_as_it_was(self):
+        for label, (args, env, as_nobody, where, message) in self.cases().items():
+            with self.subTest(label):
+                case_root = self.folder("bad")
+                dist = self.output_folder(case_root, where)
+                before = snapshot(case_root)
+                result = release("--exe", self.exe, "--dist", dist, *args, env=env,
+                                 as_nobody=as_nobody)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertTrue(result.stderr.startswith("release: "), result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertTrue(result.stderr.strip().endswith(
+                    "nothing was written to the output folder"), result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertNoSecret(result.stderr)
+                self.assertEqual(snapshot(case_root), before)
+
+
+class SignedExeUnderWine(WithCertificates):
+    """The signature changes nothing of what the program does."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.wine = Wine(BUILD, name="release-wineprefix")
+        cls.wine.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+        super().tearDownClass()
+
+    def signed_exe(self):
+        dist = self.folder("wine") / "dist"
+        self.assertReleased(release("--exe", self.exe, "--dist", dist, "--sign-cert",
+                                    self.certs.cert, "--sign-key", self.certs.key))
+        exe = dist / f"Vantrel-{self.version}" / "Vnt.exe"
+        self.assertSignedBy(exe, self.certs.cert)
+        return exe
+
+    def run_in_folder(self, name, exe):
+        folder = self.wine.prefix / "drive_c" / name
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir()
+        shutil.copy(exe, folder / "Vnt.exe")
+        return folder
+
+    def run_vnt(self, folder):
+        result = self.wine.wine(self.wine.windows_path(folder / "Vnt.exe"), timeout=90)
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+    def test_the_signed_exe_writes_the_default_file_then_saves_the_shortcut(self):
+        signed = self.run_in_folder("signed", self.signed_exe())
+        unsigned = self.run_in_folder("unsigned", EXE)
+        for folder in (signed, unsigned):
+            self.run_vnt(folder)
+        default = (signed / "Vnt.ini").read_bytes()
+        self.assertEqual(default, (unsigned / "Vnt.ini").read_bytes())
+        self.assertEqual(len(default.split(b"\r\n")), 33)  # 32 lines, each ended by CR LF
+
+        game = self.wine.prefix / "drive_c" / "Game"
+        game.mkdir(exist_ok=True)
+        self.wine.reg_add("HKLM\\Software\\Codemasters\\Operation Flashpoint", "MAIN", "REG_SZ",
+                          "C:\\Game")
+        shutil.rmtree(self.wine.desktop(), ignore_errors=True)
+        self.wine.desktop().mkdir(parents=True)
+        (signed / "Vnt.ini").write_bytes(SETTINGS)
+        self.run_vnt(signed)
+        fields = read_shortcut(self.wine.desktop() / "Release Test.lnk")
+        self.assertEqual(fields["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+        self.assertEqual(fields["Command line arguments"], "-connect=192.0.2.7 -port=2302")
+
+
+if __name__ == "__main__":
+    unittest.main()

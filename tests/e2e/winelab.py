@@ -416,6 +416,8 @@ class WineTestCase(unittest.TestCase):
         """Runs Vnt.exe under Wine's relay trace of `functions` ("dll.Function", the dll's name
         as the trace shows it, such as KERNEL32) and returns the calls the program itself made,
         in order: (function, arguments as the trace shows them)."""
+        # Read before the run: a run that removes itself leaves no file to read.
+        low, high = image_range(folder / "Vnt.exe")
         self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
                           ";".join(functions + ["user32.CreateWindowExA"]))
         try:
@@ -424,7 +426,6 @@ class WineTestCase(unittest.TestCase):
         finally:
             self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
         self.assertEqual(result.returncode, 0)
-        low, high = image_range(folder / "Vnt.exe")
         calls = []
         for line in result.stdout.decode("latin-1").splitlines():
             match = RELAY_CALL.match(line.strip())

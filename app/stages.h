@@ -21,5 +21,6 @@ WideText InstallDirStage();
 // Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
 void ShortcutStage(const WideText& installDir);
 
-// Deletes the settings file and the program when end_del is "1".
+// Deletes the settings file and the program when end_del is "1": both, or, where the
+// program's removal can't be arranged, neither.
 void SelfRemovalStage();

@@ -78,32 +78,62 @@ TEST(Removal, OnlyExactlyOne) {
     }
 }
 
-TEST(Removal, CommandLine) {
-    EXPECT_EQ(cleanup::RemovalCommandLine(L"C:\\windows\\system32"),
-              L"\"C:\\windows\\system32\\cmd.exe\" /Q /V:ON /c \"for /L %i in (1,1,30) do "
-              L"(\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul & "
-              L"del \"!VNT_REMOVE_PATH!\" 2>nul & if not exist \"!VNT_REMOVE_PATH!\" "
-              L"(del \"!VNT_REMOVE_SETTINGS!\" 2>nul & exit ) )\"");
+TEST(Removal, FileNameOfLettersDigitsAndDots) {
+    EXPECT_EQ(cleanup::RemovalFileName(0x1A2Bu), L"Vnt-removal-00001A2B.tmp");
+    EXPECT_EQ(cleanup::RemovalFileName(0xFFFFFFFFu), L"Vnt-removal-FFFFFFFF.tmp");
+    EXPECT_NE(cleanup::RemovalFileName(1), cleanup::RemovalFileName(2));
 }
 
-TEST(Removal, VariablesNamedInThePath) {
-    using Names = std::vector<WideText>;
-    const struct {
-        const wchar_t* path;
-        Names names;
-    } cases[] = {
-        {L"C:\\Tools\\Vnt.exe", {}},
-        {L"C:\\%TEMP%\\Vnt.exe", {L"TEMP"}},
-        {L"C:\\a%b%c%d\\Vnt.exe", {L"b", L"c"}},  // either pairing of the signs
-        {L"C:\\%%\\x%y", {L"\\x"}},
-        {L"C:\\%PATH:~0,3%\\Vnt.exe", {L"PATH:~0,3", L"PATH"}},
-        {L"C:\\a!TEMP!b\\V!nt.exe", {L"TEMP", L"b\\V"}},
-        {L"C:\\50% off\\Vnt.exe", {}},
-        {L"C:\\%\u0414%\\Vnt.exe", {L"\u0414"}},
+TEST(Removal, CommandLineNamesOnlyTheFile) {
+    EXPECT_EQ(cleanup::RemovalCommandLine(L"C:\\windows\\system32", L"Vnt-removal-00001A2B.tmp"),
+              L"cmd /D /Q /C \"for /L %i in (1,1,30) do "
+              L"(\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul & "
+              L"del /F /A Vnt-removal-00001A2B.tmp 2>nul & "
+              L"if not exist Vnt-removal-00001A2B.tmp (exit ) )\"");
+}
+
+TEST(Removal, FolderThatFitsAsTheCommandsCurrentFolder) {
+    const WideText name = cleanup::RemovalFileName(7);  // 24 characters
+    const auto folderOf = [](std::size_t length) {      // "C:\ddd...\" of `length` characters
+        return L"C:\\" + WideText(length - 4, L'd') + L"\\";
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(cleanup::VariablesNamedIn(c.path), c.names)
-            << testing::PrintToString(WideText(c.path));
+    const struct {
+        WideText folder;
+        bool fits;
+    } cases[] = {
+        {L"C:\\", true},
+        {L"C:\\Tools\\", true},
+        {L"z:\\%i\\!x!\\a^b&c(d)\\", true},  // never parsed: any letters
+        {L"C:\\\u0414\u043C\u0438\u0442\u0440\u0438\u0439\\", true},
+        {folderOf(235), true},  // with the name, 259 characters
+        {folderOf(236), false},
+        {folderOf(600), false},
+        {L"C:\\Tools", false},  // a folder ends in "\"
+        {L"\\\\server\\share\\", false},
+        {L"\\\\?\\C:\\Tools\\", false},
+        {L"UNC\\server\\share\\", false},
+        {L"Tools\\", false},
+        {L"", false},
+        {L"1:\\Tools\\", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanup::FitsAsCommandFolder(c.folder, name), c.fits)
+            << testing::PrintToString(c.folder.substr(0, 40)) << " " << c.folder.size();
+    }
+}
+
+TEST(Removal, PlainSystemFolder) {
+    for (const wchar_t* plain :
+         {L"C:\\windows\\system32", L"D:\\WINNT\\System32", L"C:\\Win 2000_x-1.0\\system32"}) {
+        EXPECT_TRUE(cleanup::IsPlainSystemFolder(plain)) << testing::PrintToString(WideText(plain));
+    }
+    for (const wchar_t* other :
+         {L"C:\\Win%i\\system32", L"C:\\W!x!\\system32", L"C:\\a&b\\system32", L"C:\\a^b",
+          L"C:\\(x)", L"C:\\a\"b", L"C:\\a|b", L"C:\\a<b>", L"C:\\\u0414", L"\\\\server\\win",
+          L"windows", L"", L"C:\\a,b", L"C:\\a;b", L"C:\\a=b"}) {
+        EXPECT_FALSE(cleanup::IsPlainSystemFolder(other))
+            << testing::PrintToString(WideText(other));
+    }
 }
 
 }  // namespace

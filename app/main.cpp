@@ -9,12 +9,17 @@ int main() {
     platform::RestrictDllSearch();
     // A second start of the same program file while a run is under way (a double click too
     // many) does nothing but bring that run's window, if it shows one, to the front.
-    const WideText runName = RunMutexName(platform::InCapitals(platform::ProgramPath()));
+    const WideText programPath = platform::ProgramPath();
+    const WideText runName = RunMutexName(platform::InCapitals(programPath));
     const platform::NamedMutex runMarker(runName);
     if (runMarker.ExistedBefore()) {
         platform::BringRunToFront(runName);
         return 0;
     }
+    // A run that removes the program renames its file first. A start that Windows made before
+    // that, but that gets here only after that run has ended, finds no file by its name and
+    // ends too, writing no default settings file and saving no second shortcut.
+    if (!platform::FileExists(programPath)) return 0;
     platform::ComApartment com;
     const platform::Application application(runName);
     // The program's name, as the title of a box shown before the form gives its own.

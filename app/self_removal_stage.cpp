@@ -1,36 +1,48 @@
-#include "app/Unit1.h"
 #include "app/stages.h"
 #include "base/paths.h"
 #include "cleanup/removal.h"
+#include "platform/system.h"
 
 namespace {
 
-// Hands both paths to the hidden command through variables of its environment. The names the
-// paths' text could refer to are removed first, so that no interpreter expands them inside the
-// paths; the two variables are set after that, whatever the paths hold.
-void HandOver(const WideText& programPath, const WideText& settingsPath) {
-    for (const WideText* path : {&programPath, &settingsPath}) {
-        for (const auto& name : cleanup::VariablesNamedIn(*path)) platform::RemoveEnvironment(name);
-    }
-    platform::SetEnvironment(cleanup::kProgramVariable, paths::ExtendedLengthPath(programPath));
-    platform::SetEnvironment(cleanup::kSettingsVariable, paths::ExtendedLengthPath(settingsPath));
+// How long the program waits for another program that holds its file for a moment.
+constexpr unsigned kRenamePatienceMs = 3000;
+
+// The program's folder as the hidden command's current folder: as it is, or else its short
+// form; empty when neither fits.
+WideText CommandFolder(const WideText& folder, const WideText& fileName) {
+    if (cleanup::FitsAsCommandFolder(folder, fileName)) return folder;
+    const WideText shortFolder = platform::ShortFolderPath(folder);
+    return cleanup::FitsAsCommandFolder(shortFolder, fileName) ? shortFolder : WideText();
 }
 
 }  // namespace
 
-void SelfRemovalStage() {
-    if (!cleanup::RemovalRequested(Settings.Lookup(L"end_del"))) return;
-    // What the stage composes comes before the first deletion, so that a lack of memory stops
-    // it with both files in place.
-    const WideText settingsPath = SettingsPath();
+void SelfRemovalStage(const settings::Settings& settings) {
+    if (!cleanup::RemovalRequested(settings.Lookup(L"end_del"))) return;
+    // Everything is composed before the first change on disk, so that a lack of memory stops
+    // the stage with both files in place.
     const WideText programPath = platform::ProgramPath();
-    const WideText systemDirectory = platform::SystemDirectory();
-    const WideText command = cleanup::RemovalCommandLine(systemDirectory);
-    HandOver(programPath, settingsPath);
-    platform::DeleteFileQuietly(settingsPath);
-    // A running program can't delete its own file: this attempt fails while it runs, and the
-    // hidden command deletes it once the program has ended.
-    platform::DeleteFileQuietly(programPath);
-    // Started in the system folder, so that it does not keep the program's folder in use.
-    platform::StartHidden(command, systemDirectory);
+    const WideText folder = paths::DirectoryPart(programPath);
+    const WideText fileName = cleanup::RemovalFileName(platform::ProcessId());
+    const WideText commandFolder = CommandFolder(folder, fileName);
+    const WideText systemFolder = platform::SystemDirectory();
+    // Where the command could not delete the program, both files stay.
+    if (commandFolder.empty() || !cleanup::IsPlainSystemFolder(systemFolder)) return;
+    const WideText interpreter = systemFolder + L"\\cmd.exe";
+    WideText command = cleanup::RemovalCommandLine(systemFolder, fileName);
+    const WideText programFile = paths::ExtendedLengthPath(programPath);
+    const WideText renamedFile = paths::ExtendedLengthPath(folder + fileName);
+    const WideText settingsFile = paths::ExtendedLengthPath(SettingsPath());
+
+    // The program's removal is arranged first: its file renamed (a running program's file
+    // may be, and no start can find it by its old name then) and the command that deletes it
+    // started, held until the settings file is gone. Whatever fails, both files stay.
+    if (!platform::RenameFile(programFile, renamedFile, kRenamePatienceMs)) return;
+    platform::SuspendedProcess removal(interpreter, command, commandFolder);
+    if (!removal.Started() || !platform::DeleteOwnFile(settingsFile)) {
+        platform::RenameFile(renamedFile, programFile);
+        return;  // the command, never run, ends with `removal`
+    }
+    removal.Resume();
 }

@@ -4,35 +4,45 @@ namespace cleanup {
 
 namespace {
 
-WideText Expanded(const wchar_t* variable) { return L"\"!" + WideText(variable) + L"!\""; }
+bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// "X:\" at the start.
+bool StartsWithDrive(WideView path) {
+    return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == L':' && path[2] == L'\\';
+}
 
 }  // namespace
 
-WideText RemovalCommandLine(WideView systemDirectory) {
-    const WideText system(systemDirectory);
-    const WideText program = Expanded(kProgramVariable);
-    // No "@" before the block and a blank before each ")": Wine's interpreter needs both; it
-    // also needs the parentheses to keep "exit" under the "if".
-    return L"\"" + system + L"\\cmd.exe\" /Q /V:ON /c \"for /L %i in (1,1,30) do (\"" + system +
-           L"\\ping.exe\" -n 2 127.0.0.1 >nul & del " + program + L" 2>nul & if not exist " +
-           program + L" (del " + Expanded(kSettingsVariable) + L" 2>nul & exit ) )\"";
+WideText RemovalFileName(std::uint32_t processId) {
+    WideText name = L"Vnt-removal-";
+    AppendHex(name, processId, 8);
+    return name + L".tmp";
 }
 
-std::vector<WideText> VariablesNamedIn(WideView path) {
-    std::vector<WideText> names;
-    for (const wchar_t sign : {L'%', L'!'}) {
-        auto open = path.find(sign);
-        while (open != WideView::npos) {
-            const auto close = path.find(sign, open + 1);
-            if (close == WideView::npos) break;
-            const auto name = path.substr(open + 1, close - open - 1);
-            if (!name.empty()) names.emplace_back(name);
-            const auto colon = name.find(L':');
-            if (colon != WideView::npos && colon > 0) names.emplace_back(name.substr(0, colon));
-            open = close;
-        }
+bool FitsAsCommandFolder(WideView folder, WideView fileName) {
+    return StartsWithDrive(folder) && folder.back() == L'\\' &&
+           folder.size() + fileName.size() <= kLongestCommandPath;
+}
+
+bool IsPlainSystemFolder(WideView systemFolder) {
+    if (!StartsWithDrive(systemFolder)) return false;
+    for (const wchar_t c : systemFolder) {
+        if (IsAsciiLetter(c) || IsAsciiDigit(c)) continue;
+        if (WideView(L" \\:._-").find(c) == WideView::npos) return false;
     }
-    return names;
+    return true;
+}
+
+WideText RemovalCommandLine(WideView systemFolder, WideView fileName) {
+    const WideText name(fileName);
+    // No "@" before the block and a blank before each ")": Wine's interpreter needs both; it
+    // also needs the parentheses to keep "exit" under the "if". del /F /A: also a read-only,
+    // hidden or system file.
+    return L"cmd /D /Q /C \"for /L %i in (1,1,30) do (\"" + WideText(systemFolder) +
+           L"\\ping.exe\" -n 2 127.0.0.1 >nul & del /F /A " + name + L" 2>nul & if not exist " +
+           name + L" (exit ) )\"";
 }
 
 }  // namespace cleanup

@@ -339,24 +339,28 @@ void CheckMessage(WideView pattern, WideView value) {
     CheckShown(message);
 }
 
-// The names between consecutive "%" (then "!"), with each one's part before a ":" after it,
-// by the positions of the signs.
-std::vector<WideText> ModelVariables(WideView path) {
-    std::vector<WideText> names;
-    for (const wchar_t sign : {L'%', L'!'}) {
-        std::vector<std::size_t> at;
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            if (path[i] == sign) at.push_back(i);
-        }
-        for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-            const WideText name(path.substr(at[k] + 1, at[k + 1] - at[k] - 1));
-            if (name.empty()) continue;
-            names.push_back(name);
-            const auto colon = name.find(L':');
-            if (colon != wnpos && colon > 0) names.push_back(name.substr(0, colon));
-        }
+bool ModelAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+bool ModelDriveStart(WideView path) {
+    return path.size() >= 3 && ModelAsciiLetter(path[0]) && path[1] == L':' && path[2] == L'\\';
+}
+
+// A folder the removal's command can have as its current folder: a drive's folder ending in
+// "\", which with the file's name makes at most 259 characters.
+bool ModelFitsAsCommandFolder(WideView folder, std::size_t nameLength) {
+    return ModelDriveStart(folder) && folder.back() == L'\\' && folder.size() + nameLength <= 259;
+}
+
+// A system folder the command line may name: a drive's path of ASCII letters, digits, blanks
+// and \ : . _ - only.
+bool ModelPlainSystemFolder(WideView folder) {
+    if (!ModelDriveStart(folder)) return false;
+    for (const wchar_t c : folder) {
+        const bool plain = ModelAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L' ' ||
+                           c == L'\\' || c == L':' || c == L'.' || c == L'_' || c == L'-';
+        if (!plain) return false;
     }
-    return names;
+    return true;
 }
 
 // A name Windows can create as a file of the desktop folder, by the description in rules.h and
@@ -537,15 +541,21 @@ void CheckStages(const Feed& feed, std::uint8_t registryViews) {
     for (const wchar_t c : programPath) capitals += AsciiUpper(c);
     CheckRunMutexName(capitals);
     CheckRunMutexName(programPath);
-    // The program asks for the names only when end_del is "1"; the rules are checked on every
-    // path, so that the fuzzer need not find that line first. Every name a path could refer to
-    // must be found, or Wine's interpreter would expand it.
+    // The removal's rules are checked on every path, so that the fuzzer need not find the
+    // end_del line first. The program's folder reaches the command only as its current folder,
+    // by the lengths the interpreter takes; a folder's text enters the command line only when
+    // it is plain (here the registry key's text stands in for the system folder).
     const WideText endDel = feed(L"end_del");
     FUZZ_CHECK(cleanup::RemovalRequested(endDel) == (endDel == L"1"));
-    for (const WideText& path : {programPath, settingsPath}) {
-        FUZZ_CHECK(cleanup::VariablesNamedIn(path) == ModelVariables(path));
-        CheckExtendedLengthPath(path);
-    }
+    const WideText fileName =
+        cleanup::RemovalFileName(static_cast<std::uint32_t>(programPath.size()));
+    FUZZ_CHECK(fileName.size() == 24 && StartsWith(fileName, L"Vnt-removal-") &&
+               EndsWith(fileName, L".tmp"));
+    const WideText folder = paths::DirectoryPart(programPath);
+    FUZZ_CHECK(cleanup::FitsAsCommandFolder(folder, fileName) ==
+               ModelFitsAsCommandFolder(folder, fileName.size()));
+    FUZZ_CHECK(cleanup::IsPlainSystemFolder(installDir) == ModelPlainSystemFolder(installDir));
+    for (const WideText& path : {programPath, settingsPath}) CheckExtendedLengthPath(path);
 }
 
 // The names the program asks for, and the name of each line (the first few hundred).

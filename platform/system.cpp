@@ -126,8 +126,6 @@ std::optional<FileBytes> ReadSharedFile(const WideText& path) {
     return content;
 }
 
-void DeleteFileQuietly(const WideText& path) { DeleteFileW(ForFileCalls(path).c_str()); }
-
 std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out) {
     const int size = static_cast<int>(ansi.size());
     return static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, out, size));
@@ -145,23 +143,66 @@ WideText SystemDirectory() {
     return length <= MAX_PATH ? WideText(buffer, length) : WideText();
 }
 
-void SetEnvironment(const WideText& name, const WideText& value) {
-    SetEnvironmentVariableW(name.c_str(), value.c_str());
+std::uint32_t ProcessId() { return GetCurrentProcessId(); }
+
+WideText ShortFolderPath(const WideText& folder) {
+    const WideText longPath = ForFileCalls(folder);
+    const DWORD size = GetShortPathNameW(longPath.c_str(), nullptr, 0);
+    if (size == 0) return {};
+    WideText shortPath(size, L'\0');
+    const DWORD length = GetShortPathNameW(longPath.c_str(), shortPath.data(), size);
+    if (length == 0 || length >= size) return {};
+    shortPath.resize(length);
+    // The "\\?\" of a long path's form stays in its short form; a drive's path does without.
+    const WideView prefix = L"\\\\?\\";
+    if (shortPath.size() > 6 && WideView(shortPath).substr(0, 4) == prefix && shortPath[5] == L':')
+        shortPath.erase(0, 4);
+    return shortPath;
 }
 
-void RemoveEnvironment(const WideText& name) { SetEnvironmentVariableW(name.c_str(), nullptr); }
+bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
+    constexpr DWORD kPauseMs = 100;
+    for (DWORD waited = 0;; waited += kPauseMs) {
+        if (MoveFileExW(from.c_str(), to.c_str(), 0)) return true;
+        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= patienceMs) return false;
+        Sleep(kPauseMs);
+    }
+}
 
-void StartHidden(const WideText& commandLine, const WideText& folder) {
+bool DeleteOwnFile(const WideText& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    if (readOnly) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (DeleteFileW(path.c_str())) return true;
+    if (readOnly) SetFileAttributesW(path.c_str(), attributes);
+    return false;
+}
+
+SuspendedProcess::SuspendedProcess(const WideText& program, WideText& commandLine,
+                                   const WideText& folder) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process = {};
-    WideText writable = commandLine;  // CreateProcessW may write into its command line
-    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        const UniqueHandle thread(process.hThread), started(process.hProcess);
+    PROCESS_INFORMATION started = {};
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup,
+                       &started)) {
+        process_ = started.hProcess;
+        thread_ = started.hThread;
     }
+}
+
+SuspendedProcess::~SuspendedProcess() {
+    if (!process_) return;
+    if (!resumed_) TerminateProcess(process_, 1);
+    CloseHandle(thread_);
+    CloseHandle(process_);
+}
+
+void SuspendedProcess::Resume() {
+    if (process_ && !resumed_) resumed_ = ResumeThread(thread_) != static_cast<DWORD>(-1);
 }
 
 }  // namespace platform

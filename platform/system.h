@@ -1,7 +1,8 @@
 // Thin calls into Windows: the DLL search, the process and its mutex, files, the locale, COM
-// and starting a command.
+// and starting the removal's command.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,8 +75,6 @@ inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
 // leaves no room to hold it (no byte is read then).
 std::optional<FileBytes> ReadSharedFile(const WideText& path);
 
-void DeleteFileQuietly(const WideText& path);
-
 // Text of the ANSI code page, of whole characters, in UTF-16 (MultiByteToWideChar) into `out`,
 // which has room for one code unit per byte; the count of units written.
 std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out);
@@ -86,12 +85,43 @@ bool NamesEqual(WideView a, WideView b);
 // The folder of the system's own programs, such as the command interpreter.
 WideText SystemDirectory();
 
-// Sets a variable of this process's environment, inherited by the processes it starts.
-void SetEnvironment(const WideText& name, const WideText& value);
-void RemoveEnvironment(const WideText& name);
+// This process's id.
+std::uint32_t ProcessId();
 
-// Starts a command line with its window hidden (SW_HIDE), in `folder` (the current one when
-// empty), without waiting; the result is not checked.
-void StartHidden(const WideText& commandLine, const WideText& folder);
+// The short (8.3) form of an existing folder given as a full path ending in "\", also past 260
+// characters; empty when the system gives none.
+WideText ShortFolderPath(const WideText& folder);
+
+// The calls of the self-removal below take their paths as given (paths::ExtendedLengthPath
+// for long ones) and allocate nothing, so that they can follow the stage's last allocation.
+
+// Renames a file within its folder, replacing none; false when it was not renamed. While
+// another program holds the file open without delete sharing (a virus scanner, say), it tries
+// again for up to `patienceMs` milliseconds.
+bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs = 0);
+
+// Deletes a file of the program's own, clearing its read-only attribute just before (and
+// setting it again when the file stays); true when the file is gone.
+bool DeleteOwnFile(const WideText& path);
+
+// A process of `program` started suspended, hidden and without a console window
+// (CREATE_NO_WINDOW), in `folder`, inheriting no handle. It runs only once resumed; one that
+// is not resumed is terminated when this object ends.
+class SuspendedProcess {
+  public:
+    // CreateProcessW may write into `commandLine`.
+    SuspendedProcess(const WideText& program, WideText& commandLine, const WideText& folder);
+    SuspendedProcess(const SuspendedProcess&) = delete;
+    SuspendedProcess& operator=(const SuspendedProcess&) = delete;
+    ~SuspendedProcess();
+    bool Started() const { return process_ != nullptr; }
+    // Lets it run on its own; the program does not wait for it.
+    void Resume();
+
+  private:
+    void* process_ = nullptr;
+    void* thread_ = nullptr;
+    bool resumed_ = false;
+};
 
 }  // namespace platform

@@ -78,9 +78,10 @@ class LongPaths(ShortcutCase):
         (folder / "Vnt.ini").write_bytes(settings(end_del="1"))
         self.run_to_end(folder, exe=exe)
         self.assertEqual(self.saved()["Working directory"], "C:\\Game\\")
-        # The program deletes its settings file itself. (Wine's cmd deletes no file by a path
-        # over 260 characters, so the hidden command can't remove the program here.)
-        self.assertFalse((folder / "Vnt.ini").exists())
+        # The hidden command runs in the folder's short form: a path this long is none that
+        # cmd takes.
+        self.wait_removal_ended()
+        self.assertEqual(list(folder.iterdir()), [])
 
     def test_the_settings_file_is_deleted_by_its_long_form(self):
         # Wine deletes a long path in either form; Windows only in the "\\?\" form.

@@ -78,8 +78,9 @@ class OneRunMark(ShortcutCase):
 
 class DoubleStarts(ShortcutCase):
     def start_all(self, folder, delays):
-        """Starts the folder's Vnt.exe once per delay (seconds after the one before); each must
-        end by itself with exit code 0, so none waits behind an error box."""
+        """Starts the folder's Vnt.exe once per delay (seconds after the one before). Each start
+        must end by itself with exit code 0, so none waits behind an error box; with end_del=1 a
+        start may also find no program of that name any more (Wine's code for that, 53)."""
         processes = []
         for delay in delays:
             time.sleep(delay)
@@ -89,27 +90,60 @@ class DoubleStarts(ShortcutCase):
         finally:
             for process in processes:
                 self.kill_vnt(process)
-        self.assertEqual(codes, [0] * len(delays))
+        return codes
 
     def test_starts_at_once_and_apart(self):
-        # Whatever order the starts take: one shortcut, no box, and with end_del=1 nothing
-        # left, not even a settings file written by a start that came after the first run's
-        # removal. (Starts that overlap a failing run are the next test's.)
-        for what, delays in (("at once", [0] * 5), ("0.3 s apart", [0, 0.3])):
+        # Whatever order the starts take: only the settings' shortcut, no box, and with
+        # end_del=1 nothing left, not even a default settings file written by a start that
+        # came after the first run's removal.
+        cases = [("5 at once", [0] * 5), ("3, 0.1 s apart", [0, 0.1, 0.1]),
+                 ("3, 0.2 s apart", [0, 0.2, 0.2]), ("3, 0.5 s apart", [0, 0.5, 0.5]),
+                 ("3, 0.7 s apart", [0, 0.7, 0.7]), ("3, 1 s apart", [0, 1, 1]),
+                 ("5, 0.1 to 1 s apart", [0, 0.1, 0.3, 0.6, 1]),
+                 ("5, 0.2 s apart", [0, 0.2, 0.2, 0.2, 0.2])]
+        for what, delays in cases:
             for end_del in ("0", "1"):
                 with self.subTest(what, end_del=end_del):
                     self.setUp()
-                    folder = self.new_folder("double", settings(end_del=end_del))
-                    self.start_all(folder, delays)
-                    self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])
+                    ini = settings(shortcut_name="Community", end_del=end_del)
+                    folder = self.new_folder("double", ini)
+                    codes = self.start_all(folder, delays)
+                    self.assertEqual(codes[0], 0)
+                    self.assertLessEqual(set(codes), {0, 53} if end_del == "1" else {0})
+                    self.wait_removal_ended()
+                    self.assertEqual([p.name for p in self.wine.desktop().iterdir()],
+                                     ["Community.lnk"])
                     if end_del == "1":
-                        self.wait_gone(folder / "Vnt.exe")
-                        # A start that came after the settings file was deleted wrote a new
-                        # one; the hidden command removes it with the program.
-                        self.wait_gone(folder / "Vnt.ini")
+                        self.assertEqual(list(folder.iterdir()), [])
                     else:
-                        self.assertEqual((folder / "Vnt.ini").read_bytes(),
-                                         settings(end_del=end_del))
+                        self.assertEqual((folder / "Vnt.ini").read_bytes(), ini)
+
+    def test_a_start_that_runs_only_after_the_removal(self):
+        # Windows has made the second start's process before the first run removed the
+        # program, but it runs only once that run has ended: it writes nothing, saves nothing.
+        folder = self.new_folder("late", settings(shortcut_name="Community", end_del="1"))
+        ready, go = (self.wine.prefix / "drive_c" / name for name in ("late-ready", "late-go"))
+        ready.unlink(missing_ok=True)
+        go.unlink(missing_ok=True)
+        late = self.wine.start_probe("late", self.wine.windows_path(ready),
+                                     self.wine.windows_path(go), RUN_TIMEOUT * 1000,
+                                     self.exe_path(folder))
+        try:
+            self.wait_for(ready.exists, "the late start was not made")
+            self.run_to_end(folder)
+            go.touch()
+            self.assertEqual(self.wine.finish_probe(late, timeout=RUN_TIMEOUT)["exit_code"], ["0"])
+        finally:
+            self.kill_vnt(late)
+        self.wait_removal_ended()
+        self.assertEqual([p.name for p in self.wine.desktop().iterdir()], ["Community.lnk"])
+        self.assertEqual(list(folder.iterdir()), [])
+
+    def wait_for(self, condition, message, seconds=60):
+        deadline = time.monotonic() + seconds
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, message)
+            time.sleep(0.05)
 
     def test_a_start_while_the_error_box_shows(self):
         folder = self.new_folder(settings=DEFAULT_BYTES.replace(b"shortcut_icon=\r\n",

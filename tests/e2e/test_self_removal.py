@@ -1,18 +1,50 @@
-"""Self-removal after a saved shortcut, end to end."""
-import time
+"""Self-removal after a saved shortcut, end to end: whole or not at all, from any folder."""
+import contextlib
+import re
 import unittest
 
 from test_shortcut import LINK, ShortcutCase, settings
 
+CMD = "C:\\windows\\system32\\cmd.exe"
+CREATE_SUSPENDED = 0x00000004
+CREATE_NO_WINDOW = 0x08000000
+NEIGHBOUR_EXE = b"the neighbour's program"
+NEIGHBOUR_INI = b"the neighbour's settings\r\n"
+
+# Folders whose names cmd would read as its own syntax if they reached its parser, and the
+# folder beside each whose files a parsed name would reach (Wine's cmd expands %i, the loop's
+# variable, as 1, and %ERRORLEVEL% as 0, even inside an expanded value).
+FOLDER_CASES = [
+    # (folder name, neighbour folder or None, environment of the run)
+    ("%i", "1", None),
+    ("Promo 100%inclus", "Promo 1001nclus", None),
+    ("%ERRORLEVEL%", "0", None),
+    ("%VNTDECOY%", "decoy", {"VNTDECOY": "decoy"}),
+    ("a^b&c(d)", None, None),
+    ("Дмитрий", None, None),
+    # C:\tests\ (9), the name, "\" and the 24 characters of the renamed file: 259 characters,
+    # the longest path cmd takes; one more, and the command runs in the folder's short form.
+    ("f" * 225, None, None),
+    ("g" * 226, None, None),
+    ("Long folder " + "x" * 238, None, None),  # 250 characters
+    ("!VNT_REMOVE_PATH!", None, None),  # last: it made Wine's cmd hang for minutes
+]
+
 
 class SelfRemoval(ShortcutCase):
+    def assertFiles(self, folder, names):
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(names))
+
+    def run_removal(self, folder, **kwargs):
+        """Runs Vnt.exe to its end and waits until the hidden command it started, if any, ended."""
+        self.run_to_end(folder, **kwargs)
+        self.wait_removal_ended()
+
     def test_a_good_run_removes_settings_and_program(self):
         folder = self.new_folder(settings=settings(end_del="1"))
-        self.run_to_end(folder)
-        self.assertFalse((folder / "Vnt.ini").exists())
-        self.wait_gone(folder / "Vnt.exe")
+        self.run_removal(folder)
         self.assertTrue((self.wine.desktop() / LINK).is_file())
-        self.assertEqual(list(folder.iterdir()), [])
+        self.assertFiles(folder, [])
 
     def test_other_values_delete_nothing(self):
         folders = []
@@ -20,9 +52,9 @@ class SelfRemoval(ShortcutCase):
             folder = self.new_folder(f"keep{len(folders)}", settings(end_del=value))
             self.run_to_end(folder)
             folders.append(folder)
-        time.sleep(3)  # long enough for a hidden command that was started to have deleted
+        self.wait_removal_ended()
         for folder in folders:
-            self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
 
     def test_a_failed_run_and_a_first_run_delete_nothing(self):
         self.wine.reg_add("HKLM\\Software\\Codemasters\\Operation Flashpoint", "MAIN",
@@ -31,29 +63,137 @@ class SelfRemoval(ShortcutCase):
         self.run_failing(failed)
         first = self.new_folder("first")
         self.run_to_end(first)
-        time.sleep(3)
-        self.assertEqual(sorted(p.name for p in failed.iterdir()), ["Vnt.exe", "Vnt.ini"])
-        self.assertEqual(sorted(p.name for p in first.iterdir()), ["Vnt.exe", "Vnt.ini"])
+        self.wait_removal_ended()
+        self.assertFiles(failed, ["Vnt.exe", "Vnt.ini"])
+        self.assertFiles(first, ["Vnt.exe", "Vnt.ini"])
 
-    def test_a_program_file_held_open_is_removed_once_released(self):
+    def test_a_program_file_held_open(self):
+        # Another program reads Vnt.exe without delete sharing. The program waits up to 3 s for
+        # it to let go; past that, both files stay.
         folder = self.new_folder(settings=settings(end_del="1"))
-        # Another program reads Vnt.exe without delete sharing, for 6 seconds.
-        with self.holding(folder / "Vnt.exe", "read", "r", milliseconds=6000) as holder:
+        with self.holding(folder / "Vnt.exe", "read", "r", milliseconds=1500) as holder:
             self.run_to_end(folder)
-            self.assertTrue((folder / "Vnt.exe").exists())
             holder.wait(timeout=60)
-        self.wait_gone(folder / "Vnt.exe")
+        self.wait_removal_ended()
+        self.assertFiles(folder, [])
 
-    def test_a_folder_named_like_a_variable_removes_only_the_program(self):
-        # %VNTDECOY% is set for the run: expanded, the path would name the decoy.
-        env = {"VNTDECOY": "decoy"}
-        folder = self.new_folder("%VNTDECOY%", settings(end_del="1"))
-        decoy = folder.parent / "decoy" / "Vnt.exe"
-        decoy.parent.mkdir(exist_ok=True)
-        decoy.write_bytes(b"decoy")
-        self.run_to_end(folder, extra_env=env)
-        self.wait_gone(folder / "Vnt.exe")
-        self.assertEqual(decoy.read_bytes(), b"decoy")
+        self.setUp()
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.exe", "read", "r"):
+            self.run_to_end(folder)
+            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+
+    def test_a_settings_file_held_open_keeps_both_files(self):
+        # Another program reads Vnt.ini without delete sharing: the program's removal, already
+        # arranged, is called off.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.ini", "read", "r"):
+            self.run_removal(folder)
+            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+
+    def test_a_folder_too_long_even_in_its_short_form_keeps_both_files(self):
+        # 30 levels of 15 characters: the short form has 30 of 8 characters, still too long.
+        folder = self.new_folder("/".join(f"folder-level-{n:02}" for n in range(30)),
+                                 settings(end_del="1"))
+        self.run_removal(folder, exe=folder / "Vnt.exe")
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+
+    def test_folder_names_reach_no_parser(self):
+        for name, neighbour, env in FOLDER_CASES:
+            with self.subTest(name=name[:40], length=len(name)):
+                self.setUp()
+                if neighbour:
+                    other = self.new_folder(neighbour)
+                    (other / "Vnt.exe").write_bytes(NEIGHBOUR_EXE)
+                    (other / "Vnt.ini").write_bytes(NEIGHBOUR_INI)
+                folder = self.new_folder(name, settings(end_del="1"))
+                # Wine's CreateProcess refuses a program path over 260 characters.
+                exe = folder / "Vnt.exe" if len(self.exe_path(folder)) > 259 else None
+                self.run_removal(folder, extra_env=env, exe=exe)
+                if neighbour:
+                    self.assertFiles(other, ["Vnt.exe", "Vnt.ini"])
+                    self.assertEqual((other / "Vnt.exe").read_bytes(), NEIGHBOUR_EXE)
+                    self.assertEqual((other / "Vnt.ini").read_bytes(), NEIGHBOUR_INI)
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, [])
+
+    def test_read_only_files_are_removed_and_only_they(self):
+        folder = self.new_folder(settings=settings(end_del="1"))
+        (folder / "readme.txt").write_bytes(b"kept")
+        for name in ("Vnt.exe", "Vnt.ini", "readme.txt"):
+            self.attrib("+r", folder / name)
+        self.assertIn("R", self.attributes(folder / "Vnt.ini"))
+        self.run_removal(folder)
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["readme.txt"])
+        self.assertIn("R", self.attributes(folder / "readme.txt"))
+
+    def test_no_command_interpreter_keeps_both_files(self):
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.command_interpreter_away():
+            self.run_removal(folder)  # exit code 0: no error box waits
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+
+    def test_the_traced_start_of_the_command(self):
+        folder = self.new_folder("Traced %i & (x)", settings(end_del="1"))
+        starts = self.relayed_calls(folder, ["KERNEL32.CreateProcessW"])
+        self.wait_removal_ended()
+        self.assertFiles(folder, [])
+        self.assertEqual(len(starts), 1, starts)
+        application, command, _, _, inherit, flags, environment, current = \
+            relay_arguments(starts[0][1])[:8]
+        self.assertEqual(application, CMD)
+        self.assertRegex(command, r'^cmd /D /Q /C "for /L %i in \(1,1,30\) do \('
+                         r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul & '
+                         r'del /F /A (Vnt-removal-[0-9A-F]{8}\.tmp) 2>nul & '
+                         r'if not exist \1 \(exit \) \)"$')
+        self.assertNotIn("Traced", command)
+        self.assertNotIn("tests", command)
+        self.assertEqual(int(flags, 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
+        self.assertEqual((inherit, environment), ("00000000", "00000000"))
+        self.assertEqual(current, self.wine.windows_path(folder) + "\\")
+
+    # tools
+
+    def attrib(self, change, path):
+        self.wine.wine("attrib", change, self.wine.windows_path(path), check=True)
+
+    def attributes(self, path):
+        """The attribute letters that `attrib` shows for the file."""
+        out = self.wine.wine("attrib", self.wine.windows_path(path), check=True).stdout
+        return out.decode("utf-8", "replace").split(":\\")[0][:-1]
+
+    @contextlib.contextmanager
+    def command_interpreter_away(self):
+        cmd = self.wine.prefix / "drive_c" / "windows" / "system32" / "cmd.exe"
+        away = cmd.with_name("cmd.exe.away")
+        cmd.rename(away)
+        try:
+            yield
+        finally:
+            away.rename(cmd)
+
+
+def relay_arguments(text):
+    """A relay trace's arguments: a string one (`0011aa30 L"..."`) as its text, another as it is
+    (a pointer or number in hexadecimal, a null string as "00000000")."""
+    args = []
+    for match in re.finditer(r'[0-9a-f]{8}(?: L"((?:[^"\\]|\\.)*)")?', text):
+        if match.group(1) is not None:
+            args.append(re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(
+                m.group(1), m.group(1)), match.group(1)))
+        else:
+            args.append(match.group(0))
+    return args
 
 
 if __name__ == "__main__":

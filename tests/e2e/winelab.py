@@ -263,6 +263,9 @@ WINDOW_CLASS = "TForm1"
 CAPTION = "Vantrel"
 RUN_TIMEOUT = 90  # seconds; a hung program is killed and the case fails
 REMOVAL_BOUND = 45  # seconds: the hidden removal command retries for about 30
+# The hidden removal command, its delay, and the windowless console that Wine runs for a
+# process started with CREATE_NO_WINDOW.
+REMOVAL_PROGRAMS = ("cmd.exe", "ping.exe", "conhost.exe")
 
 
 def build_dir():
@@ -395,6 +398,13 @@ class WineTestCase(unittest.TestCase):
             time.sleep(0.2)
         self.assertEqual([p.name for p in paths if p.exists()], [])
 
+    def wait_removal_ended(self):
+        """Waits until no hidden removal command (the command interpreter or its delay) runs in
+        the prefix: at once when none was started."""
+        quiet = self.wine.probe("quiet", REMOVAL_BOUND * 1000, *REMOVAL_PROGRAMS,
+                                timeout=REMOVAL_BOUND + 30)
+        self.assertEqual(quiet["exit"], ["0"], f"still running: {quiet.get('running')}")
+
     def kill_vnt(self, process):
         if getattr(process, "output", None):
             process.output.close()
@@ -406,6 +416,8 @@ class WineTestCase(unittest.TestCase):
         """Runs Vnt.exe under Wine's relay trace of `functions` ("dll.Function", the dll's name
         as the trace shows it, such as KERNEL32) and returns the calls the program itself made,
         in order: (function, arguments as the trace shows them)."""
+        # Read before the run: a run that removes itself leaves no file to read.
+        low, high = image_range(folder / "Vnt.exe")
         self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
                           ";".join(functions + ["user32.CreateWindowExA"]))
         try:
@@ -414,7 +426,6 @@ class WineTestCase(unittest.TestCase):
         finally:
             self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
         self.assertEqual(result.returncode, 0)
-        low, high = image_range(folder / "Vnt.exe")
         calls = []
         for line in result.stdout.decode("latin-1").splitlines():
             match = RELAY_CALL.match(line.strip())

@@ -11,6 +11,8 @@
  *   probe.exe appear FILE TIMEOUT_MS EXE_PATH [ARGS...]
  *   probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]
  *   probe.exe toplevel PID
+ *   probe.exe quiet TIMEOUT_MS EXE_NAME...
+ *   probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]
  *
  * shows runs the program, waits until it ends and reports how many times it
  * showed a window of CLASS (shows=N, counted by a hook in the program, see
@@ -25,6 +27,14 @@
  * them: top=HWND|CLASS|TITLE|VISIBLE|OWNER_HWND|EXSTYLE|WIDTH,HEIGHT (HWND and
  * OWNER_HWND in hexadecimal, OWNER_HWND 0 when unowned).
  *
+ * quiet waits until no process of the session runs from a file named one of
+ * EXE_NAMEs (compared without case, e.g. cmd.exe); at the deadline it reports
+ * each one still running (running=NAME) and exits with 1.
+ *
+ * late creates the program's process suspended, as a start that Windows has
+ * made but that has not run yet; it then creates READY_FILE, waits until
+ * GO_FILE exists, lets the program run and reports its exit_code=N.
+ *
  * Output: key=value lines on stdout, window texts in UTF-8 (read with
  * GetWindowTextW, whatever the code page) with only \ CR LF escaped
  * (\\ \r \n) so that every fact stays on one line.  An empty CLASS matches any class.
@@ -36,6 +46,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+/* after windows.h */
+#include <tlhelp32.h>
 
 #define POLL_MS 20
 #define TEXT_MAX 4096
@@ -585,6 +597,73 @@ static int cmd_toplevel(DWORD pid) {
     return 0;
 }
 
+/* ---- quiet, late ---- */
+
+/* How many running processes are among names[0..count); with report, each as running=NAME. */
+static int count_running(char** names, int count, BOOL report) {
+    PROCESSENTRY32 entry;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    int running = 0, i;
+    BOOL more;
+
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    entry.dwSize = sizeof entry;
+    for (more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        for (i = 0; i < count; i++) {
+            if (lstrcmpiA(entry.szExeFile, names[i])) continue;
+            if (report) printf("running=%s\n", entry.szExeFile);
+            running++;
+        }
+    }
+    CloseHandle(snapshot);
+    return running;
+}
+
+static int cmd_quiet(DWORD timeout, int count, char** names) {
+    DWORD start = GetTickCount();
+
+    while (count_running(names, count, FALSE) != 0) {
+        if (GetTickCount() - start > timeout) {
+            count_running(names, count, TRUE);
+            return 1;
+        }
+        Sleep(POLL_MS);
+    }
+    return 0;
+}
+
+static BOOL file_exists(const char* path) {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+static int cmd_late(const char* ready, const char* go, DWORD timeout, int argc, char** argv) {
+    STARTUPINFOA si = {0};
+    PROCESS_INFORMATION pi;
+    DWORD start, code = 0;
+    HANDLE marker;
+
+    if (!create_program(argc, argv, &si, CREATE_SUSPENDED, &pi))
+        return fail("CreateProcess failed");
+    marker = CreateFileA(ready, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
+    for (start = GetTickCount(); !file_exists(go); Sleep(POLL_MS)) {
+        if (GetTickCount() - start > timeout) {
+            TerminateProcess(pi.hProcess, 1);
+            return fail("no go");
+        }
+    }
+    ResumeThread(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, timeout) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 1);
+        return fail("the program did not end");
+    }
+    GetExitCodeProcess(pi.hProcess, &code);
+    printf("exit_code=%lu\n", code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 0;
+}
+
 /* ---- main ---- */
 
 /* Parses a non-negative decimal number; returns FALSE on anything else. */
@@ -606,7 +685,9 @@ static int usage(void) {
         "       probe.exe shows|refuse CLASS TIMEOUT_MS EXE_PATH [ARGS...]\n"
         "       probe.exe appear FILE TIMEOUT_MS EXE_PATH [ARGS...]\n"
         "       probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]\n"
-        "       probe.exe toplevel PID\n",
+        "       probe.exe toplevel PID\n"
+        "       probe.exe quiet TIMEOUT_MS EXE_NAME...\n"
+        "       probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]\n",
         stderr);
     return 2;
 }
@@ -637,6 +718,10 @@ static int run(int argc, char** argv) {
     if (!strcmp(cmd, "vanish") && argc >= 5 && parse_ms(argv[3], &n))
         return cmd_arm(2, argv[2], n, argc - 4, argv + 4);
     if (!strcmp(cmd, "toplevel") && argc == 3 && parse_ms(argv[2], &n)) return cmd_toplevel(n);
+    if (!strcmp(cmd, "quiet") && argc >= 4 && parse_ms(argv[2], &n))
+        return cmd_quiet(n, argc - 3, argv + 3);
+    if (!strcmp(cmd, "late") && argc >= 6 && parse_ms(argv[4], &n))
+        return cmd_late(argv[2], argv[3], n, argc - 5, argv + 5);
     return usage();
 }
 

@@ -44,6 +44,7 @@
 #include "settings/encoding.h"
 #include "settings/settings.h"
 #include "shortcut/rules.h"
+#include "tests/support/code_pages.h"
 
 // Aborts with the property that failed, so that libFuzzer reports the input.
 #define FUZZ_CHECK(property)                                                              \
@@ -91,24 +92,6 @@ bool AsciiEqual(View a, View b) {
 bool AsciiNamesEqual(WideView a, WideView b) { return AsciiEqual(a, b); }
 
 WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }
-
-// The stand-in for the ANSI code page's conversion: a byte below 0x81 is the unit of its value;
-// a byte of 0x81 or more leads and takes the next byte along (one unit of 0x8000 or more),
-// unless it is the last byte, which becomes "?".
-std::size_t DoubleByte(std::string_view ansi, wchar_t* out) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(ansi[i]);
-        if (byte < 0x81) {
-            out[units++] = byte;
-        } else if (i + 1 == ansi.size()) {
-            out[units++] = L'?';
-        } else {
-            out[units++] = 0x8000 + (byte - 0x80) * 0x100 + static_cast<unsigned char>(ansi[++i]);
-        }
-    }
-    return units;
-}
 
 // The bytes as UTF-16LE code units, after a leading mark; an odd last byte is dropped.
 WideText Utf16Units(std::string_view bytes) {

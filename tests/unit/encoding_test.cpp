@@ -5,36 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/code_pages.h"
 #include "wide_print.h"
 
 namespace {
 
 using settings::DetectEncoding;
 using settings::TextEncoding;
-
-// Stand-ins for the ANSI code page. Latin-1: each byte is the code unit of its value.
-std::size_t Latin1(std::string_view ansi, wchar_t* out) {
-    for (const char c : ansi) *out++ = static_cast<unsigned char>(c);
-    return ansi.size();
-}
-
-// A double-byte code page: a byte of 0x81 or more leads, and takes the next byte along (the
-// unit 0x8000 + lead * 0x100 + trail, for these tests); a lead at the very end of what it is
-// given becomes "?", as a character cut in two would.
-std::size_t DoubleByte(std::string_view ansi, wchar_t* out) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(ansi[i]);
-        if (byte < 0x81) {
-            out[units++] = byte;
-        } else if (i + 1 == ansi.size()) {
-            out[units++] = L'?';
-        } else {
-            out[units++] = 0x8000 + (byte - 0x80) * 0x100 + static_cast<unsigned char>(ansi[++i]);
-        }
-    }
-    return units;
-}
 
 WideText Decoded(const std::string& bytes, settings::AnsiToWide ansi = Latin1) {
     FileBytes file(bytes.size());

@@ -1,0 +1,31 @@
+// Stand-ins for the Windows conversion from the ANSI code page, for tests and fuzz targets
+// that run off Windows. Each writes at most one code unit per byte into `out`, as the real
+// conversion does, and returns the count of units written.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Latin-1: each byte is the code unit of its value.
+inline std::size_t Latin1(std::string_view ansi, wchar_t* out) {
+    for (const char c : ansi) *out++ = static_cast<unsigned char>(c);
+    return ansi.size();
+}
+
+// A double-byte code page: a byte of 0x81 or more leads, and takes the next byte along (the
+// unit 0x8000 + (lead - 0x80) * 0x100 + trail); a lead at the very end of what it is given
+// becomes "?", as a character cut in two would.
+inline std::size_t DoubleByte(std::string_view ansi, wchar_t* out) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(ansi[i]);
+        if (byte < 0x81) {
+            out[units++] = byte;
+        } else if (i + 1 == ansi.size()) {
+            out[units++] = L'?';
+        } else {
+            out[units++] = 0x8000 + (byte - 0x80) * 0x100 + static_cast<unsigned char>(ansi[++i]);
+        }
+    }
+    return units;
+}

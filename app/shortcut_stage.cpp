@@ -76,9 +76,8 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     const auto desktop = platform::DesktopDirectory();
     if (!desktop) throw RunFailure(messages::kNoDesktop);
     const WideText linkPath = *desktop + saved.linkFileName;
-    // The shell may refuse a target without saying so (one longer than it takes): the saved
-    // shortcut would start nothing.
-    if (link.TargetPath().empty() || !link.Save(linkPath)) {
+    // A target the shell did not keep would give a shortcut that starts nothing, or another file.
+    if (!shortcut::TargetKept(texts.targetPath, link.TargetPath()) || !link.Save(linkPath)) {
         throw RunFailure(WithValue(messages::kCannotSave, linkPath));
     }
     return saved;

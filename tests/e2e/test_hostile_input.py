@@ -58,19 +58,22 @@ class Hostile(ShortcutCase):
         self.run_unchanged_outside(folder)
         self.assertTrue((self.wine.desktop() / LINK).is_file())
 
-    def test_an_install_folder_longer_than_the_shell_takes(self):
-        # The shell takes no target this long, and would save a shortcut that starts nothing:
-        # the run stops instead, and deletes nothing.
+    def assertSaveRefused(self, folder, link):
+        """The run stops with the save's message, and saves and deletes nothing."""
         desktop = self.wine.windows_path(self.wine.desktop())
+        box, _ = self.run_failing(folder)
+        self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{link}.")
+        self.assertNoShortcut()
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+
+    def test_an_install_folder_longer_than_the_shell_takes(self):
+        # The shell does not keep a target this long (Wine 8's keeps nothing, Wine 10's gives
+        # back another file name), and the shortcut would start nothing: the run stops instead.
         for length in (300, 16000, 32764):
-            with self.subTest(length=length):
+            with self.case(length=length):
                 self.wine.reg_import(GAME_KEY_LONG, "MAIN", utf16z("C:\\" + "x" * (length - 3)),
                                      REG_SZ)
-                folder = self.new_folder("regstr", settings(end_del="1"))
-                box, _ = self.run_failing(folder)
-                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
-                self.assertNoShortcut()
-                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+                self.assertSaveRefused(self.new_folder("regstr", settings(end_del="1")), LINK)
 
     def test_a_string_without_terminator(self):
         self.wine.reg_import(GAME_KEY_LONG, "MAIN", "C:\\NoNul".encode("utf-16-le").hex(), REG_SZ)
@@ -90,17 +93,15 @@ class Hostile(ShortcutCase):
                 self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
     def test_texts_longer_than_the_shell_takes(self):
-        # A name or a target too long stops the run before anything is deleted; the shell keeps
-        # what it can of long arguments, and the shortcut is saved.
-        desktop = self.wine.windows_path(self.wine.desktop())
-        for what, values, link in (("name", dict(shortcut_name="n" * 300), "n" * 300 + ".lnk"),
-                                   ("target", dict(shortcut_exe="e" * 5000), LINK)):
-            with self.case(what):
-                folder = self.new_folder("longtexts", settings(end_del="1", **values))
-                box, _ = self.run_failing(folder)
-                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{link}.")
-                self.assertNoShortcut()
-                self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
+        # A name or a target's file name too long stops the run before anything is deleted
+        # (Wine 8's shell keeps no such target, Wine 10's keeps it cut short); the shell keeps what
+        # it can of long arguments, and the shortcut is saved.
+        with self.case("name"):
+            folder = self.new_folder("longtexts", settings(end_del="1", shortcut_name="n" * 300))
+            self.assertSaveRefused(folder, "n" * 300 + ".lnk")
+        with self.case("target"):
+            folder = self.new_folder("longtexts", settings(end_del="1", shortcut_exe="e" * 5000))
+            self.assertSaveRefused(folder, LINK)
 
         self.fresh()
         folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000))

@@ -42,9 +42,9 @@ bool IsPlainFileName(WideView name);
 
 // Whether the shell kept the target it was given, by the target it gives back: some path, with
 // the same file name as the target set (when that has one). A shell may refuse a target without
-// saying so (Wine 8's keeps nothing of one of 260 characters or more), or keep it cut short (Wine
-// 10's keeps at most 262 characters of a file name); the folder part it may write in its own way (a
-// doubled "\" collapsed, a relative path made full).
+// saying so (Wine 8's keeps nothing of one of 260 characters or more), or keep it cut short
+// (Wine 10's kept 262 characters of a file name of 5,000). The folder part it may write in its
+// own way: a doubled "\" collapsed, a relative path made full.
 bool TargetKept(WideView targetSet, WideView targetRead);
 
 // The folder the icon file lies in, by the value of shortcut_icon_path: empty, the install

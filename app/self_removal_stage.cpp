@@ -12,7 +12,7 @@ constexpr unsigned kRenamePatienceMs = 3000;
 // form; empty when neither fits.
 WideText CommandFolder(const WideText& folder, const WideText& fileName) {
     if (cleanup::FitsAsCommandFolder(folder, fileName)) return folder;
-    const WideText shortFolder = platform::ShortFolderPath(folder);
+    const WideText shortFolder = platform::ShortPath(folder);
     return cleanup::FitsAsCommandFolder(shortFolder, fileName) ? shortFolder : WideText();
 }
 

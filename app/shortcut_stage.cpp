@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "app/run_failure.h"
 #include "app/stages.h"
 #include "messages/error_box.h"
@@ -5,6 +9,7 @@
 #include "messages/system_message.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "shortcut/check.h"
 #include "shortcut/rules.h"
 
 namespace {
@@ -51,6 +56,108 @@ WideText IconLocationFrom(const settings::Settings& settings, const WideText& ic
     return shortcut::IconLocation(which, folder, iconFile);
 }
 
+// The texts a shortcut is given.
+struct LinkTexts {
+    WideText target;
+    WideText workingDirectory;
+    WideText arguments;
+    WideText description;
+    WideText iconLocation;
+    std::int32_t iconIndex = 0;
+};
+
+// A link object with the interfaces the stage uses.
+void Open(platform::ShellLink& link) {
+    if (const auto error = link.Create()) throw RunFailure(ComErrorMessage(error));
+    if (!link.QueryInterfaces()) throw RunFailure(messages::kNoInterface);
+}
+
+void SetFields(platform::ShellLink& link, const LinkTexts& texts) {
+    link.SetPath(texts.target);
+    link.SetWorkingDirectory(texts.workingDirectory);
+    link.SetArguments(texts.arguments);
+    link.SetDescription(texts.description);
+    if (!texts.iconLocation.empty()) link.SetIconLocation(texts.iconLocation, texts.iconIndex);
+}
+
+// The forms of a path text as the file system sees them: as written and with its environment
+// variables expanded, each as a full path from the current folder.
+shortcut::PathForms FormsOf(const WideText& path) {
+    shortcut::PathForms forms;
+    if (path.empty()) return forms;
+    for (const WideText& text : {path, platform::ExpandEnvironment(path)}) {
+        const WideText full = platform::FullPath(text);
+        forms.push_back({platform::InCapitals(full), platform::FileIdentity(full)});
+    }
+    return forms;
+}
+
+shortcut::LinkFacts FactsOf(const LinkTexts& texts) {
+    return {FormsOf(texts.target), FormsOf(texts.workingDirectory), texts.arguments,
+            texts.description,     FormsOf(texts.iconLocation),     texts.iconIndex};
+}
+
+// A path read back may be longer than the one set (its long form), up to the longest path.
+constexpr std::size_t kPathRoom = 32768;
+
+// The shortcut saved at `path` as a double click reads it, with room for each field to be longer
+// than the one meant, so that a field kept whole is told from one that only begins the same.
+std::optional<LinkTexts> ReadBack(const WideText& path, const LinkTexts& meant) {
+    platform::ShellLink link;
+    if (link.Create() || !link.QueryInterfaces() || !link.Load(path)) return std::nullopt;
+    const auto room = [](const WideText& text) { return std::max(text.size() + 1, kPathRoom); };
+    LinkTexts read;
+    read.target = link.TargetPath(room(meant.target));
+    read.workingDirectory = link.WorkingDirectory(room(meant.workingDirectory));
+    read.arguments = link.Arguments(room(meant.arguments));
+    read.description = link.Description(room(meant.description));
+    int index = 0;
+    read.iconLocation = link.IconLocation(room(meant.iconLocation), index);
+    read.iconIndex = index;
+    return read;
+}
+
+// What the shortcut saved at `path` lost of what was meant; everything when it can't be read.
+shortcut::LostFields Lost(const WideText& path, const LinkTexts& meant) {
+    const auto read = ReadBack(path, meant);
+    if (!read) return {true, true, true, true, true};
+    return shortcut::Compare(FactsOf(meant), FactsOf(*read));
+}
+
+// The short (8.3) form of a path the shell did not keep: its letters are all in every code
+// page, and it is short enough for any shell. Empty where there is none, or it is no other text.
+WideText ShortForm(const WideText& path) {
+    const WideText shortPath = platform::ShortPath(platform::FullPath(path));
+    return shortPath == path ? WideText() : shortPath;
+}
+
+// The paths that the saved shortcut lost, in their short forms; nothing when a lost field has
+// none (a path that does not exist, the arguments, the description).
+std::optional<LinkTexts> InShortForms(const LinkTexts& meant, const shortcut::LostFields& lost) {
+    if (lost.arguments || lost.description) return std::nullopt;
+    LinkTexts texts = meant;
+    for (const auto& [isLost, path] : {std::pair{lost.target, &texts.target},
+                                       std::pair{lost.workingDirectory, &texts.workingDirectory},
+                                       std::pair{lost.icon, &texts.iconLocation}}) {
+        if (!isLost) continue;
+        *path = ShortForm(*path);
+        if (path->empty()) return std::nullopt;
+    }
+    return texts;
+}
+
+// Saves the shortcut at `path` and reads it back; where a path was not kept, once more with the
+// short forms of the paths lost. True when the file holds what was meant.
+bool SaveChecked(platform::ShellLink& link, const LinkTexts& meant, const WideText& path) {
+    if (!link.Save(path)) return false;
+    const auto lost = Lost(path, meant);
+    if (!lost.Any()) return true;
+    const auto shortForms = InShortForms(meant, lost);
+    if (!shortForms) return false;
+    SetFields(link, *shortForms);
+    return link.Save(path) && !Lost(path, meant).Any();
+}
+
 }  // namespace
 
 SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir) {
@@ -62,22 +169,25 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     }
 
     platform::ShellLink link;
-    if (const auto error = link.Create()) throw RunFailure(ComErrorMessage(error));
-    if (!link.QueryInterfaces()) throw RunFailure(messages::kNoInterface);
-    link.SetPath(texts.targetPath);
-    link.SetWorkingDirectory(texts.workingDirectory);
-    link.SetArguments(texts.arguments);
-    link.SetDescription(texts.description);
+    Open(link);
+    LinkTexts meant{
+        texts.targetPath, texts.workingDirectory, texts.arguments, texts.description, {}, 0};
     if (!saved.iconFile.empty()) {
         saved.iconIndex = IconIndexFrom(settings);
-        link.SetIconLocation(IconLocationFrom(settings, saved.iconFile), saved.iconIndex);
+        meant.iconLocation = IconLocationFrom(settings, saved.iconFile);
+        meant.iconIndex = saved.iconIndex;
     }
+    SetFields(link, meant);
 
     const auto desktop = platform::DesktopDirectory();
     if (!desktop) throw RunFailure(messages::kNoDesktop);
     const WideText linkPath = *desktop + saved.linkFileName;
-    // A target the shell did not keep would give a shortcut that starts nothing, or another file.
-    if (!shortcut::TargetKept(texts.targetPath, link.TargetPath()) || !link.Save(linkPath)) {
+    // Saved under a name of its own first and read back as a double click will read it: only a
+    // shortcut that starts what was meant replaces one the user has under its name.
+    const WideText checkedPath =
+        *desktop + L"\\" + shortcut::TemporaryLinkName(platform::ProcessId());
+    if (!SaveChecked(link, meant, checkedPath) || !platform::MoveOnto(checkedPath, linkPath)) {
+        platform::RemoveFile(checkedPath);
         throw RunFailure(WithValue(messages::kCannotSave, linkPath));
     }
     return saved;

@@ -8,4 +8,5 @@ set(VNT_RULES_SOURCES
   settings/encoding.cpp
   registry/rules.cpp
   shortcut/rules.cpp
+  shortcut/check.cpp
   cleanup/removal.cpp)

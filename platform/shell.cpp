@@ -54,19 +54,57 @@ void ShellLink::SetIconLocation(const WideText& location, int index) {
     interfaces_->link->SetIconLocation(location.c_str(), index);
 }
 
-WideText ShellLink::TargetPath() const {
-    // A target may be as long as a path can be; the buffer is left empty when there is none.
-    WideText path(32768, L'\0');
-    if (FAILED(interfaces_->link->GetPath(path.data(), static_cast<int>(path.size()), nullptr,
-                                          SLGP_RAWPATH))) {
-        return {};
-    }
-    path.resize(path.find(L'\0'));
-    return path;
-}
-
 bool ShellLink::Save(const WideText& path) {
     return SUCCEEDED(interfaces_->file->Save(path.c_str(), FALSE));
+}
+
+bool ShellLink::Load(const WideText& path) {
+    return SUCCEEDED(interfaces_->file->Load(path.c_str(), STGM_READ));
+}
+
+namespace {
+
+// A text the link object writes into a buffer of `room` characters and its terminator; empty
+// when the call fails.
+template <typename Read>
+WideText ReadText(std::size_t room, Read read) {
+    WideText text(room + 1, L'\0');
+    if (FAILED(read(text.data(), static_cast<int>(text.size())))) return {};
+    text.resize(text.find(L'\0'));
+    return text;
+}
+
+}  // namespace
+
+WideText ShellLink::TargetPath(std::size_t room) const {
+    return ReadText(room, [this](wchar_t* buffer, int size) {
+        return interfaces_->link->GetPath(buffer, size, nullptr, 0);
+    });
+}
+
+WideText ShellLink::WorkingDirectory(std::size_t room) const {
+    return ReadText(room, [this](wchar_t* buffer, int size) {
+        return interfaces_->link->GetWorkingDirectory(buffer, size);
+    });
+}
+
+WideText ShellLink::Arguments(std::size_t room) const {
+    return ReadText(room, [this](wchar_t* buffer, int size) {
+        return interfaces_->link->GetArguments(buffer, size);
+    });
+}
+
+WideText ShellLink::Description(std::size_t room) const {
+    return ReadText(room, [this](wchar_t* buffer, int size) {
+        return interfaces_->link->GetDescription(buffer, size);
+    });
+}
+
+WideText ShellLink::IconLocation(std::size_t room, int& index) const {
+    index = 0;
+    return ReadText(room, [this, &index](wchar_t* buffer, int size) {
+        return interfaces_->link->GetIconLocation(buffer, size, &index);
+    });
 }
 
 WideText SystemMessage(std::uint32_t code, std::uint32_t language) {

@@ -30,11 +30,19 @@ class ShellLink {
     void SetDescription(const WideText& description);
     void SetIconLocation(const WideText& location, int index);
 
-    // The target as the object holds it, empty when it took none (a path longer than it takes).
-    WideText TargetPath() const;
-
     // Saves the shortcut without adopting the file as the object's current file.
     bool Save(const WideText& path);
+    // Reads a saved shortcut into the object.
+    bool Load(const WideText& path);
+
+    // The fields as the object holds them, each read whole when it is at most `room` characters
+    // long (and cut there when longer); empty where it holds none. The target is the path a
+    // double click starts, environment variables expanded.
+    WideText TargetPath(std::size_t room) const;
+    WideText WorkingDirectory(std::size_t room) const;
+    WideText Arguments(std::size_t room) const;
+    WideText Description(std::size_t room) const;
+    WideText IconLocation(std::size_t room, int& index) const;
 
   private:
     struct Interfaces;

@@ -145,8 +145,8 @@ WideText SystemDirectory() {
 
 std::uint32_t ProcessId() { return GetCurrentProcessId(); }
 
-WideText ShortFolderPath(const WideText& folder) {
-    const WideText longPath = ForFileCalls(folder);
+WideText ShortPath(const WideText& path) {
+    const WideText longPath = ForFileCalls(path);
     const DWORD size = GetShortPathNameW(longPath.c_str(), nullptr, 0);
     if (size == 0) return {};
     WideText shortPath(size, L'\0');
@@ -159,6 +159,44 @@ WideText ShortFolderPath(const WideText& folder) {
         shortPath.erase(0, 4);
     return shortPath;
 }
+
+WideText FullPath(const WideText& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    WideText full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    return full;
+}
+
+WideText ExpandEnvironment(const WideText& text) {
+    const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (size == 0) return text;
+    WideText expanded(size, L'\0');
+    const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+    if (length == 0 || length > size) return text;
+    expanded.resize(length - 1);
+    return expanded;
+}
+
+std::optional<FileId> FileIdentity(const WideText& path) {
+    // No access asked, every sharing allowed: a file another program holds open is found too;
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder.
+    UniqueHandle file(NullIfInvalid(CreateFileW(
+        ForFileCalls(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+bool MoveOnto(const WideText& from, const WideText& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+void RemoveFile(const WideText& path) { DeleteFileW(path.c_str()); }
 
 bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
     constexpr DWORD kPauseMs = 100;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/file_bytes.h"
+#include "base/file_id.h"
 #include "base/text.h"
 
 namespace platform {
@@ -88,9 +89,26 @@ WideText SystemDirectory();
 // This process's id.
 std::uint32_t ProcessId();
 
-// The short (8.3) form of an existing folder given as a full path ending in "\", also past 260
+// The short (8.3) form of an existing file or folder given as a full path, also past 260
 // characters; empty when the system gives none.
-WideText ShortFolderPath(const WideText& folder);
+WideText ShortPath(const WideText& path);
+
+// The full path that `path` names from the current folder (GetFullPathNameW); `path` itself when
+// the system gives none.
+WideText FullPath(const WideText& path);
+
+// The text with the environment variables it names replaced by their values.
+WideText ExpandEnvironment(const WideText& text);
+
+// The identity of the file or folder `path` names, nothing when it can't be opened.
+std::optional<FileId> FileIdentity(const WideText& path);
+
+// Moves a file onto another name in its folder, replacing a file of that name; the paths are
+// taken as given, so a shortcut's path has the length limit of the shell's own save.
+bool MoveOnto(const WideText& from, const WideText& to);
+
+// Deletes a file; nothing is reported.
+void RemoveFile(const WideText& path);
 
 // The calls of the self-removal below take their paths as given (paths::ExtendedLengthPath
 // for long ones) and allocate nothing, so that they can follow the stage's last allocation.

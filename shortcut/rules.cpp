@@ -101,14 +101,6 @@ bool IsPlainFileName(WideView name) {
     return !IsDeviceName(stem);
 }
 
-bool TargetKept(WideView targetSet, WideView targetRead) {
-    const auto fileName = [](WideView path) {
-        return path.substr(paths::DirectoryPart(path).size());
-    };
-    const WideView nameSet = fileName(targetSet);
-    return !targetRead.empty() && (nameSet.empty() || fileName(targetRead) == nameSet);
-}
-
 IconFolder IconFolderFor(WideView iconPathSetting) {
     if (iconPathSetting.empty()) return IconFolder::InstallFolder;
     return iconPathSetting == L"this" ? IconFolder::ProgramFolder : IconFolder::AsWritten;

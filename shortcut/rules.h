@@ -40,13 +40,6 @@ ShortcutTexts ComposeTexts(WideView installDir, const ShortcutSettings& settings
 // CON, NUL or COM1 (also with an extension, in any letter case). An empty name is allowed.
 bool IsPlainFileName(WideView name);
 
-// Whether the shell kept the target it was given, by the target it gives back: some path, with
-// the same file name as the target set (when that has one). A shell may refuse a target without
-// saying so (Wine 8's keeps nothing of one of 260 characters or more), or keep it cut short
-// (Wine 10's kept 262 characters of a file name of 5,000). The folder part it may write in its
-// own way: a doubled "\" collapsed, a relative path made full.
-bool TargetKept(WideView targetSet, WideView targetRead);
-
 // The folder the icon file lies in, by the value of shortcut_icon_path: empty, the install
 // folder (read again for the icon); exactly "this", the program's own folder; anything else,
 // none: shortcut_icon is taken as written.

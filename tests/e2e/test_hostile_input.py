@@ -93,20 +93,24 @@ class Hostile(ShortcutCase):
                 self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
     def test_texts_longer_than_the_shell_takes(self):
-        # A name or a target's file name too long stops the run before anything is deleted
-        # (Wine 8's shell keeps no such target, Wine 10's keeps it cut short); the shell keeps what
-        # it can of long arguments, and the shortcut is saved.
-        with self.case("name"):
-            folder = self.new_folder("longtexts", settings(end_del="1", shortcut_name="n" * 300))
-            self.assertSaveRefused(folder, "n" * 300 + ".lnk")
-        with self.case("target"):
-            folder = self.new_folder("longtexts", settings(end_del="1", shortcut_exe="e" * 5000))
-            self.assertSaveRefused(folder, LINK)
+        # A name, a target's file name or arguments too long stop the run before anything is
+        # deleted: Wine 8's shell keeps no such target, Wine 10's keeps it cut short, and the
+        # file keeps arguments of 100,000 characters cut off, which would start the game with
+        # other options.
+        cases = [("name", dict(shortcut_name="n" * 300), "n" * 300 + ".lnk"),
+                 ("target", dict(shortcut_exe="e" * 5000), LINK),
+                 ("arguments", dict(shortcut_parameters="a" * 100000), LINK)]
+        for what, values, link in cases:
+            with self.case(what):
+                folder = self.new_folder("longtexts", settings(end_del="1", **values))
+                self.assertSaveRefused(folder, link)
 
+        # Arguments of 30,000 characters the file keeps whole.
         self.fresh()
-        folder = self.new_folder("longtexts", settings(shortcut_parameters="a" * 100000))
+        arguments = "-mod=" + "a" * 29995
+        folder = self.new_folder("longtexts", settings(shortcut_parameters=arguments))
         self.run_unchanged_outside(folder)
-        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertEqual(self.saved()["Command line arguments"], arguments)
 
 
 class NotepadEncodings(ShortcutCase):

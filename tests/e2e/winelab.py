@@ -60,7 +60,9 @@ class Wine:
                       self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
                       self.build_dir / "tests" / "e2e" / "holder.exe",
                       self.build_dir / "tests" / "e2e" / "marker.exe",
-                      self.build_dir / "tests" / "e2e" / "bareobject.dll"]
+                      self.build_dir / "tests" / "e2e" / "bareobject.dll",
+                      self.build_dir / "tests" / "e2e" / "windowslink.dll",
+                      self.build_dir / "tests" / "e2e" / "recorder.exe"]
         self.server = None
 
     # --- the prefix and its server -------------------------------------------------------

@@ -147,27 +147,6 @@ TEST(IsPlainFileName, WhatWindowsCanCreateInTheDesktopFolder) {
     EXPECT_FALSE(shortcut::IsPlainFileName(WideView(L"CON\0x", 5)));
 }
 
-TEST(TargetKept, TheWholeFileNameGivenBack) {
-    const WideText longName(5000, L'e');
-    const struct {
-        WideText set, read;
-        bool kept;
-    } cases[] = {
-        {L"C:\\Game\\GAME.EXE", L"C:\\Game\\GAME.EXE", true},
-        {L"C:\\Game\\\\GAME.EXE", L"C:\\Game\\GAME.EXE", true},  // a doubled "\" collapsed
-        {L"\\GAME.EXE", L"C:\\GAME.EXE", true},                  // made full
-        {L"C:\\Game\\", L"C:\\Game", true},                      // no file name to keep
-        {L"C:\\Game\\GAME.EXE", L"", false},                     // refused
-        {L"C:\\" + WideText(300, L'x') + L"\\G.EXE", L"", false},
-        {L"C:\\Game\\" + longName, L"C:\\Game\\" + longName.substr(0, 262), false},  // cut short
-        {L"C:\\Game\\GAME.EXE", L"C:\\Game\\GAME.EX", false},
-        {L"C:\\Game\\GAME.EXE", L"C:\\Game\\XGAME.EXE", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(shortcut::TargetKept(c.set, c.read), c.kept) << testing::PrintToString(c.read);
-    }
-}
-
 TEST(IconLocation, ThreeCases) {
     using F = shortcut::IconFolder;
     // Only an empty shortcut_icon_path asks for the install folder, which is read again.

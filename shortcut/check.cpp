@@ -1,0 +1,71 @@
+#include "shortcut/check.h"
+
+#include <algorithm>
+
+namespace shortcut {
+
+namespace {
+
+// The path with each run of "\" as one (the two that begin a network path kept) and without a
+// final "\" unless it is all that follows a drive or the root.
+WideText Folded(WideView path) {
+    const std::size_t start = path.substr(0, 2) == L"\\\\" ? 2 : 0;
+    WideText folded(path.substr(0, start));
+    for (const wchar_t c : path.substr(start)) {
+        if (c == L'\\' && folded.size() > start && folded.back() == L'\\') continue;
+        folded += c;
+    }
+    const std::size_t size = folded.size();
+    const bool root = folded == L"\\" || (size >= 2 && folded[size - 2] == L':');
+    if (size > start && folded.back() == L'\\' && !root) folded.pop_back();
+    return folded;
+}
+
+bool SameFile(const PathForms& meant, const PathForms& read) {
+    return std::any_of(meant.begin(), meant.end(), [&](const PathForm& m) {
+        return m.file && std::any_of(read.begin(), read.end(),
+                                     [&](const PathForm& r) { return r.file == m.file; });
+    });
+}
+
+bool SameText(const PathForms& meant, const PathForms& read) {
+    return std::any_of(meant.begin(), meant.end(), [&](const PathForm& m) {
+        return std::any_of(read.begin(), read.end(), [&](const PathForm& r) {
+            return Folded(m.capitals) == Folded(r.capitals);
+        });
+    });
+}
+
+bool Exists(const PathForms& forms) {
+    return std::any_of(forms.begin(), forms.end(), [](const PathForm& f) { return f.file; });
+}
+
+bool KeptOrCutShort(WideView meant, WideView read) {
+    return read.size() <= meant.size() && meant.substr(0, read.size()) == read;
+}
+
+}  // namespace
+
+bool SamePlace(const PathForms& meant, const PathForms& read) {
+    if (meant.empty() || read.empty()) return meant.empty() && read.empty();
+    return Exists(meant) ? SameFile(meant, read) : SameText(meant, read);
+}
+
+LostFields Compare(const LinkFacts& meant, const LinkFacts& read) {
+    LostFields lost;
+    lost.target = !SamePlace(meant.target, read.target);
+    lost.workingDirectory = !SamePlace(meant.workingDirectory, read.workingDirectory);
+    lost.arguments = meant.arguments != read.arguments;
+    lost.description = !KeptOrCutShort(meant.description, read.description);
+    lost.icon =
+        !SamePlace(meant.iconLocation, read.iconLocation) || meant.iconIndex != read.iconIndex;
+    return lost;
+}
+
+WideText TemporaryLinkName(std::uint32_t processId) {
+    WideText name = L"Vnt-shortcut-";
+    AppendHex(name, processId, 8);
+    return name + L".tmp";
+}
+
+}  // namespace shortcut

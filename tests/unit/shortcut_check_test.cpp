@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "shortcut/check.h"
+
+namespace {
+
+using shortcut::PathForm;
+using shortcut::PathForms;
+
+constexpr FileId kGame = {0x43000000, 0x51C06D};
+constexpr FileId kOther = {0x43000000, 0x51C06E};
+constexpr FileId kOtherVolume = {0x12345678, 0x51C06D};
+
+PathForms Missing(const wchar_t* capitals) { return {{capitals, std::nullopt}}; }
+PathForms Existing(const wchar_t* capitals, FileId file) { return {{capitals, file}}; }
+
+TEST(SamePlace, ByTheFileWhereItExistsElseByTheFullPath) {
+    const struct {
+        const char* what;
+        PathForms meant, read;
+        bool same;
+    } cases[] = {
+        // The file exists: its identity decides, whatever the text says.
+        {"letter case and long form", Existing(L"C:\\GAMES\\OFP\\FLAS~DCH.EXE", kGame),
+         Existing(L"C:\\GAMES\\OFP\\FLASHPOINTRESISTANCE.EXE", kGame), true},
+        {"another file", Existing(L"C:\\GAMES\\OFP\\GAME.EXE", kGame),
+         Existing(L"C:\\GAMES\\OFP\\GAME.EXE", kOther), false},
+        {"same index on another volume", Existing(L"C:\\G.EXE", kGame),
+         Existing(L"D:\\G.EXE", kOtherVolume), false},
+        {"letters lost (Wine's ?)", Existing(L"C:\\ИГРЫ\\ИГРА.EXE", kGame),
+         Missing(L"C:\\????\\????.EXE"), false},
+        {"the same text, the file not found again", Existing(L"C:\\GAME.EXE", kGame),
+         Missing(L"C:\\GAME.EXE"), false},
+        {"nothing read", Existing(L"C:\\GAME.EXE", kGame), {}, false},
+        // No such file: the full path, with "\" runs as one and no final "\".
+        {"same text", Missing(L"C:\\GAME\\X.EXE"), Missing(L"C:\\GAME\\X.EXE"), true},
+        {"doubled \\", Missing(L"D:\\TRAIL\\\\X.EXE"), Missing(L"D:\\TRAIL\\X.EXE"), true},
+        {"final \\", Missing(L"D:\\TRAIL\\\\"), Missing(L"D:\\TRAIL"), true},
+        {"a drive's root keeps its \\", Missing(L"C:\\"), Missing(L"C:"), false},
+        {"cut short", Missing(L"C:\\GAME\\XXXXXXXX.EXE"), Missing(L"C:\\GAME\\XXXX"), false},
+        {"another folder", Missing(L"C:\\GAME\\X.EXE"), Missing(L"C:\\GAMES\\X.EXE"), false},
+        {"a network path keeps its \\\\", Missing(L"\\\\SERVER\\SHARE\\\\X.EXE"),
+         Missing(L"\\\\SERVER\\SHARE\\X.EXE"), true},
+        {"\\\\ is not \\", Missing(L"\\\\SERVER\\X.EXE"), Missing(L"\\SERVER\\X.EXE"), false},
+        {"nothing read of a path", Missing(L"C:\\GAME\\X.EXE"), {}, false},
+        // Empty stays empty.
+        {"neither has a path", {}, {}, true},
+        {"a path where none was set", {}, Missing(L"C:\\X.ICO"), false},
+        // Either form of a path with environment variables: as written or expanded.
+        {"given back expanded",
+         {{L"C:\\%GAMES%\\X.EXE", std::nullopt}, {L"D:\\GAMES\\X.EXE", std::nullopt}},
+         Missing(L"D:\\GAMES\\X.EXE"),
+         true},
+        {"given back as written",
+         {{L"C:\\%GAMES%\\X.EXE", std::nullopt}, {L"D:\\GAMES\\X.EXE", std::nullopt}},
+         {{L"C:\\%GAMES%\\X.EXE", std::nullopt}, {L"C:\\C:\\GAMES\\X.EXE", std::nullopt}},
+         true},
+        {"the expanded file found",
+         {{L"C:\\%GAMES%\\X.EXE", std::nullopt}, {L"D:\\GAMES\\X.EXE", kGame}},
+         Existing(L"D:\\GAMES\\X.EXE", kGame),
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortcut::SamePlace(c.meant, c.read), c.same) << c.what;
+    }
+}
+
+shortcut::LinkFacts Meant() {
+    return {Existing(L"C:\\GAME\\GAME.EXE", kGame), Existing(L"C:\\GAME", kOther),
+            L"-connect=192.0.2.10 -port=2302",      L"Launch the game",
+            Missing(L"C:\\GAME\\GAME.ICO"),         3};
+}
+
+TEST(Compare, WhatWouldNotStartOrShowAsMeant) {
+    using Change = void (*)(shortcut::LinkFacts&);
+    const struct {
+        const char* what;
+        Change change;
+        shortcut::LostFields lost;
+    } cases[] = {
+        {"kept whole", [](shortcut::LinkFacts&) {}, {}},
+        {"target",
+         [](shortcut::LinkFacts& f) { f.target = Missing(L"C:\\GAME\\????.EXE"); },
+         {true, false, false, false, false}},
+        {"working folder",
+         [](shortcut::LinkFacts& f) { f.workingDirectory = {}; },
+         {false, true, false, false, false}},
+        {"arguments cut off",
+         [](shortcut::LinkFacts& f) { f.arguments = L"-connect=192.0.2.10 -port=23"; },
+         {false, false, true, false, false}},
+        {"arguments in other letters",
+         [](shortcut::LinkFacts& f) { f.arguments = L"-CONNECT=192.0.2.10 -PORT=2302"; },
+         {false, false, true, false, false}},
+        {"description cut short", [](shortcut::LinkFacts& f) { f.description = L"Launch"; }, {}},
+        {"description dropped", [](shortcut::LinkFacts& f) { f.description.clear(); }, {}},
+        {"another description",
+         [](shortcut::LinkFacts& f) { f.description = L"Launch the gamf"; },
+         {false, false, false, true, false}},
+        {"a longer description",
+         [](shortcut::LinkFacts& f) { f.description = L"Launch the game!"; },
+         {false, false, false, true, false}},
+        {"icon location",
+         [](shortcut::LinkFacts& f) { f.iconLocation = {}; },
+         {false, false, false, false, true}},
+        {"icon index",
+         [](shortcut::LinkFacts& f) { f.iconIndex = 0; },
+         {false, false, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        shortcut::LinkFacts read = Meant();
+        c.change(read);
+        const auto lost = shortcut::Compare(Meant(), read);
+        EXPECT_EQ(lost.target, c.lost.target) << c.what;
+        EXPECT_EQ(lost.workingDirectory, c.lost.workingDirectory) << c.what;
+        EXPECT_EQ(lost.arguments, c.lost.arguments) << c.what;
+        EXPECT_EQ(lost.description, c.lost.description) << c.what;
+        EXPECT_EQ(lost.icon, c.lost.icon) << c.what;
+        EXPECT_EQ(lost.Any(), c.lost.Any()) << c.what;
+    }
+}
+
+TEST(TemporaryLinkName, NamedByTheProcess) {
+    EXPECT_EQ(shortcut::TemporaryLinkName(0x1A2B), L"Vnt-shortcut-00001A2B.tmp");
+    EXPECT_EQ(shortcut::TemporaryLinkName(0xFFFFFFFF), L"Vnt-shortcut-FFFFFFFF.tmp");
+}
+
+}  // namespace

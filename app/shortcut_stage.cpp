@@ -158,6 +158,20 @@ bool SaveChecked(platform::ShellLink& link, const LinkTexts& meant, const WideTe
     return link.Save(path) && !Lost(path, meant).Any();
 }
 
+// How long the move onto the shortcut's name waits for a program that opened the new file (a
+// virus scanner, say).
+constexpr unsigned kMovePatienceMs = 3000;
+
+// The file the shortcut is saved and checked in, removed when the stage ends: a shortcut that
+// took its name has left it already.
+struct CheckedFile {
+    explicit CheckedFile(WideText name) : path(std::move(name)) {}
+    CheckedFile(const CheckedFile&) = delete;
+    CheckedFile& operator=(const CheckedFile&) = delete;
+    ~CheckedFile() { platform::RemoveFile(path); }
+    const WideText path;
+};
+
 }  // namespace
 
 SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir) {
@@ -184,10 +198,10 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     const WideText linkPath = *desktop + saved.linkFileName;
     // Saved under a name of its own first and read back as a double click will read it: only a
     // shortcut that starts what was meant replaces one the user has under its name.
-    const WideText checkedPath =
-        *desktop + L"\\" + shortcut::TemporaryLinkName(platform::ProcessId());
-    if (!SaveChecked(link, meant, checkedPath) || !platform::MoveOnto(checkedPath, linkPath)) {
-        platform::RemoveFile(checkedPath);
+    const CheckedFile checked(*desktop + L"\\" +
+                              shortcut::TemporaryLinkName(platform::ProcessId()));
+    if (!SaveChecked(link, meant, checked.path) ||
+        !platform::MoveOnto(checked.path, linkPath, kMovePatienceMs)) {
         throw RunFailure(WithValue(messages::kCannotSave, linkPath));
     }
     return saved;

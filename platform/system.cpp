@@ -192,19 +192,29 @@ std::optional<FileId> FileIdentity(const WideText& path) {
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-bool MoveOnto(const WideText& from, const WideText& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
 void RemoveFile(const WideText& path) { DeleteFileW(path.c_str()); }
 
-bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
+namespace {
+
+// MoveFileExW with `flags`, tried again for up to `patienceMs` milliseconds while another program
+// holds the file open without delete sharing (a virus scanner, say).
+bool MovePatiently(const WideText& from, const WideText& to, DWORD flags, unsigned patienceMs) {
     constexpr DWORD kPauseMs = 100;
     for (DWORD waited = 0;; waited += kPauseMs) {
-        if (MoveFileExW(from.c_str(), to.c_str(), 0)) return true;
+        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return true;
         if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= patienceMs) return false;
         Sleep(kPauseMs);
     }
+}
+
+}  // namespace
+
+bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
+    return MovePatiently(from, to, 0, patienceMs);
+}
+
+bool MoveOnto(const WideText& from, const WideText& to, unsigned patienceMs) {
+    return MovePatiently(from, to, MOVEFILE_REPLACE_EXISTING, patienceMs);
 }
 
 bool DeleteOwnFile(const WideText& path) {

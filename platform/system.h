@@ -103,9 +103,10 @@ WideText ExpandEnvironment(const WideText& text);
 // The identity of the file or folder `path` names, nothing when it can't be opened.
 std::optional<FileId> FileIdentity(const WideText& path);
 
-// Moves a file onto another name in its folder, replacing a file of that name; the paths are
-// taken as given, so a shortcut's path has the length limit of the shell's own save.
-bool MoveOnto(const WideText& from, const WideText& to);
+// Moves a file onto another name in its folder, replacing a file of that name, with the
+// patience of RenameFile; the paths are taken as given, so that a shortcut's path keeps the
+// length limit of the shell's own save.
+bool MoveOnto(const WideText& from, const WideText& to, unsigned patienceMs);
 
 // Deletes a file; nothing is reported.
 void RemoveFile(const WideText& path);

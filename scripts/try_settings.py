@@ -82,6 +82,7 @@ class Run:
     link_name: str = None  # the file name of the shortcut saved on the desktop
     link: dict = None  # its fields as lnkinfo reads them
     files_left: list = field(default_factory=list)  # of the program's folder, after the run
+    exit_code: int = 0
 
     def opened_key(self):
         """(root handle, key path, result) of the program's first open of a key."""
@@ -104,29 +105,34 @@ def unescape_relay(text):
 
 
 def registry_calls(trace, image):
-    """The registry calls the program itself made (returning into its image), in order."""
+    """The registry calls the program itself made, in order: those returning into its image,
+    on the thread that made its application window (the desktop's process, which a first run
+    starts with the same trace, lies at the same address)."""
     low, high = image
-    pending, calls = {}, []
+    own = []  # the calls and returns into the program's image, in the trace's order
     for line in trace.decode("latin-1").splitlines():
-        line = line.strip()
-        call = winelab.RELAY_CALL.match(line)
-        if call and low <= int(call[5], 16) < high and call[3] in ("RegOpenKeyExW",
-                                                                   "RegQueryValueExW"):
-            args = call[4]
-            strings = WIDE_STRING.findall(args)
+        match = winelab.RELAY_CALL.match(line.strip()) or RELAY_RETURN.match(line.strip())
+        if match and low <= int(match[5], 16) < high:
+            own.append(match)
+    threads = {m[1] for m in own if m.re is winelab.RELAY_CALL and m[3] == "CreateWindowExA"
+               and '"TApplication"' in m[4]}
+    pending, done = {}, []
+    for match in own:
+        if match[1] not in threads or match[3] not in ("RegOpenKeyExW", "RegQueryValueExW"):
+            continue
+        if match.re is winelab.RELAY_CALL:
+            strings = WIDE_STRING.findall(match[4])
             if strings and strings[0][1]:
                 raise TryError("a registry name longer than Wine's trace shows: the try "
                                "cannot follow it")
-            handle = int(args.split(",", 1)[0], 16)
-            pending[call[1]] = RegistryCall(call[3], handle,
-                                            unescape_relay(strings[0][0]) if strings else "", -1)
-            continue
-        ret = RELAY_RETURN.match(line)
-        if ret and ret[1] in pending and ret[3] == pending[ret[1]].function:
-            done = pending.pop(ret[1])
-            done.result = int(ret[4], 16)
-            calls.append(done)
-    return calls
+            handle = int(match[4].split(",", 1)[0], 16)
+            text = unescape_relay(strings[0][0]) if strings else ""
+            pending[match[3]] = RegistryCall(match[3], handle, text, -1)
+        elif match[3] in pending:
+            call = pending.pop(match[3])
+            call.result = int(match[4], 16)
+            done.append(call)
+    return done
 
 
 # --- the lab ------------------------------------------------------------------------------
@@ -219,7 +225,7 @@ class Lab:
                 cwd=self.drive_c)
             try:
                 run.box = self._answer_box(process)
-                process.wait(timeout=RUN_TIMEOUT)
+                run.exit_code = process.wait(timeout=RUN_TIMEOUT)
             finally:
                 if process.poll() is None:
                     process.kill()
@@ -356,7 +362,7 @@ class Outcome:
 
     @property
     def made_shortcut(self):
-        return self.run.link is not None and self.run.box is None
+        return self.run.link is not None and self.run.box is None and self.run.exit_code == 0
 
 
 def try_settings(data, build, exe, install_dir=None, code_page="1252"):
@@ -479,6 +485,8 @@ def report(outcome, ini, code_page):
         rows.append(("error box", run.box))
     elif not run.link:
         rows.append(("shortcut", "none saved"))
+    if run.exit_code != 0:
+        rows.append(("exit code", f"{run.exit_code} (the program failed)"))
     else:
         link = run.link
         rows += [("shortcut on the desktop", run.link_name),
@@ -508,8 +516,8 @@ def verdict(outcome):
     run = outcome.run
     if run.box is not None:
         return "the run showed the error box: players get no shortcut"
-    if not run.link:
-        return "the run saved no shortcut"
+    if not run.link or run.exit_code != 0:
+        return "the run saved no shortcut" if not run.link else "the program failed"
     count = len(outcome.warnings)
     return "the run saved its shortcut" + (f", with {count} warning{'s' * (count > 1)}"
                                            if count else "")

@@ -168,6 +168,9 @@ class WhatPlayersGet(TryCase):
             "a key of the community's own": (
                 "HKEY_CURRENT_USER", "Software\\Jeux\\Nordwind", "Dossier",
                 "HKEY_CURRENT_USER\\Software\\Jeux\\Nordwind, value Dossier", "C:\\Games\\Nordwind"),
+            "a key that is there already (Wine's own)": (
+                "HKEY_CURRENT_USER", "Software\\Wine", "Dossier",
+                "HKEY_CURRENT_USER\\Software\\Wine, value Dossier", "C:\\Games\\Wine"),
             "the key's default value": (
                 "HKEY_LOCAL_MACHINE", "\\Software\\Nordwind Jeu", "",
                 "HKEY_LOCAL_MACHINE\\Software\\Nordwind Jeu, value (default)",

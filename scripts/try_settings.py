@@ -164,7 +164,7 @@ class Lab:
                 shutil.copy(self.wine.prefix / name, pristine / name)
         else:
             # A server left by a try that was killed would keep its own registry: end it first.
-            self.wine._call(["wineserver", "-k"], timeout=60, check=False)
+            self.wine.stop()
             for name in ("system.reg", "user.reg", "userdef.reg"):
                 shutil.copy(pristine / name, self.wine.prefix / name)
             self.wine.start()
@@ -485,8 +485,6 @@ def report(outcome, ini, code_page):
         rows.append(("error box", run.box))
     elif not run.link:
         rows.append(("shortcut", "none saved"))
-    if run.exit_code != 0:
-        rows.append(("exit code", f"{run.exit_code} (the program failed)"))
     else:
         link = run.link
         rows += [("shortcut on the desktop", run.link_name),
@@ -496,6 +494,8 @@ def report(outcome, ini, code_page):
                  ("description", link.get("Description", "")),
                  ("icon location", link.get("Icon location", "(the target's own icon)")),
                  ("icon index", link.get("Icon index", "0"))]
+    if run.exit_code != 0:
+        rows.append(("exit code", f"{run.exit_code} (the program failed)"))
     if outcome.removed:
         rows.append(("removal", "Vnt.exe and Vnt.ini deleted"))
     else:

@@ -55,7 +55,8 @@ ROOT_HANDLES = {
 # The registry calls watched, under each name Wine's relay trace may give them.
 WATCHED = [f"{dll}.{function}" for dll in ("advapi32", "kernelbase")
            for function in ("RegOpenKeyExW", "RegQueryValueExW")]
-RELAY_RETURN = re.compile(r"^([0-9a-f]+):Ret  (\w+)\.(\w+)\(\) retval=([0-9a-f]+) ret=([0-9a-f]{8})$")
+RELAY_RETURN = re.compile(
+    r"^([0-9a-f]+):Ret  (\w+)\.(\w+)\(\) retval=([0-9a-f]+) ret=([0-9a-f]{8})$")
 WIDE_STRING = re.compile(r'L"((?:[^"\\]|\\.)*)"(\.\.\.)?')
 ADDRESS = re.compile(r"(?<![\d.])\d{1,3}(?:\.\d{1,3}){3}(?![\d.])")
 

@@ -446,9 +446,9 @@ def warnings(outcome, opened, defaults):
                      "HKEY_LOCAL_MACHINE")
     elif opened and not (outcome.install_dir and
                          working.lower().startswith(outcome.install_dir.lower() + "\\")):
-        found.append(f"the install folder was not found: the program looked in "
-                     f"{outcome.registry}, and the shortcut points at {target} in {working}. "
-                     "Check the lines reg_root_key=, reg_open_key= and reg_sub_key=")
+        found.append(f"the install folder was not found ({outcome.registry}), so the shortcut "
+                     f"points at {target} in {working}. Check the lines reg_root_key=, "
+                     "reg_open_key= and reg_sub_key=")
     if names_a_folder(target, working):
         found.append(f"shortcut_exe is empty: the shortcut points at the folder {working}, "
                      "not at a program. Change the line shortcut_exe=")

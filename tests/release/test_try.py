@@ -124,6 +124,13 @@ class WhatPlayersGet(TryCase):
                 "reg_root_key names no registry root: the install folder is empty on every "
                 "machine, so the shortcut points at C:\\FLASHPOINTRESISTANCE.EXE in \\. Change "
                 "the line reg_root_key= to the root's full name, such as HKEY_LOCAL_MACHINE"),
+            "a root where no value can be written": (
+                changed("HKEY_LOCAL_MACHINE", "HKEY_PERFORMANCE_DATA"),
+                {"working folder": "\\"},
+                "the install folder was not found (HKEY_PERFORMANCE_DATA\\Software\\Codemasters"
+                "\\Operation Flashpoint: the try could not write a value there), so the shortcut "
+                "points at C:\\FLASHPOINTRESISTANCE.EXE in \\. Check the lines reg_root_key=, "
+                "reg_open_key= and reg_sub_key="),
             "the default file's placeholder server": (
                 changed("203.0.113.25", "192.0.2.10"),
                 {"arguments": "-connect=192.0.2.10 -port=2302 -nosplash"},

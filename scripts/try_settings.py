@@ -258,12 +258,12 @@ class Lab:
         return None
 
     def set_value(self, root, key_path, value_name, data):
-        """Sets the value through Wine's reg; False when Wine takes no such key."""
+        """Sets the string value (the key's default value for the name ""; only the key for
+        None) through Wine's reg; False when Wine takes no such key."""
         key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
         args = ["reg", "add", key, "/f"]
         if value_name is not None:
-            args += ["/t", "REG_SZ", "/v" if value_name else "/ve", *([value_name] if value_name
-                                                                     else []), "/d", data]
+            args += ["/t", "REG_SZ", *(["/v", value_name] if value_name else ["/ve"]), "/d", data]
         return self.wine.wine(*args).returncode == 0
 
 
@@ -374,9 +374,10 @@ def try_settings(data, build, exe, install_dir=None, code_page="1252"):
     with lab_session(build, exe, code_page) as lab:
         if install_dir is not None:
             check_install_dir(lab, install_dir)
+            install_dir = install_dir.rstrip("\\")
         defaults = default_values(lab)
         # First, as on a machine without the game: which key does the program open?
-        run = lab.run(data, "Vantrel-first")
+        run = lab.run(data, RUN_FOLDER)
         opened = run.opened_key()
         registry, chosen = "nothing: the run stopped before it", None
         if opened and opened[0] not in ROOT_HANDLES:

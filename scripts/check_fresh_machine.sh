@@ -3,8 +3,10 @@
 # "bookworm", then Debian 13 "trixie"), a pristine minbase root, a clean clone of this
 # checkout's commit inside it, then ./run.sh alone and ./test.sh after it, as root, with an
 # empty environment and no standard input. Prints one line per release and command with its
-# exit code and wall time, and the SHA-256 of the Vnt.exe built there; exits non-zero when any
-# command failed.
+# exit code and wall time, and the SHA-256 of the Vnt.exe built there. Then each root makes the
+# release zip (scripts/release.py, its settings file tried under Wine) from the same inputs: the
+# first root's Vnt.exe and one settings file; the zip's SHA-256 is printed, and the zips of all
+# roots must be the same bytes. Exits non-zero when any command failed or the zips differ.
 #
 #   bash scripts/check_fresh_machine.sh [--sudo] [RELEASE...]
 #
@@ -88,6 +90,37 @@ logs="$top/build/fresh-machine"
 mkdir -p "$logs"
 trap 'rm -rf --one-file-system "$work"' EXIT
 
+# The inputs of the release zip made in every root, and each root's "release hash".
+zip_input="$work/zip-input"
+zip_settings='reg_root_key=HKEY_LOCAL_MACHINE\r\nreg_open_key=Software\\Codemasters\\Operation Flashpoint\r\nreg_sub_key=MAIN\r\nshortcut_exe=FLASHPOINTRESISTANCE.EXE\r\nshortcut_name=Fresh machine\r\nshortcut_parameters=-connect=203.0.113.25 -port=2302\r\nend_del=0\r\n'
+zip_hashes=()
+
+# Makes the release zip from the shared inputs in the release's root; prints its hash.
+release_zip() {
+    if [ ! -f "$zip_input/Vnt.exe" ]; then
+        mkdir -p "$zip_input"
+        cp "$exe" "$zip_input/Vnt.exe"
+        printf %b "$zip_settings" >"$zip_input/Vnt.ini"
+    fi
+    mkdir -p "$root/var/tmp/zip-input"
+    cp "$zip_input/Vnt.exe" "$zip_input/Vnt.ini" "$root/var/tmp/zip-input/"
+    chmod -R a+rX "$root/var/tmp/zip-input"
+    local log="$logs/$release-release-zip.log"
+    if ! in_root "release zip$suffix" "$log" "$run_limit" "cd $home/vantrel && $as python3 \
+        scripts/release.py --exe /var/tmp/zip-input/Vnt.exe --ini /var/tmp/zip-input/Vnt.ini \
+        --dist /var/tmp/zip-output"; then
+        echo "---- last lines of $log"
+        tail -n 40 "$log"
+        return 1
+    fi
+    local zip hash
+    for zip in "$root"/var/tmp/zip-output/*.zip; do
+        hash=$(sha256sum <"$zip" | cut -c1-64)
+        echo "fresh-machine $release release zip: sha256 $hash"
+        zip_hashes+=("$hash")
+    done
+}
+
 failed=0
 for release in "${releases[@]}"; do
     root="$work/$release"
@@ -110,11 +143,12 @@ for release in "${releases[@]}"; do
          echo '$user ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/$user"; then
         echo "fresh-machine $release: the sudo user could not be set up"; failed=1; continue
     fi
+    passed=1
     for step in "./run.sh:$run_limit" "./test.sh:$test_limit"; do
         command=${step%%:*} limit=${step##*:}
         log="$logs/$release-${command#./}.log"
         if ! in_root "$command$suffix" "$log" "$limit" "cd $home/vantrel && $as $command"; then
-            failed=1
+            failed=1 passed=0
             echo "---- last lines of $log"
             tail -n 40 "$log"
             break
@@ -122,6 +156,15 @@ for release in "${releases[@]}"; do
     done
     exe="$root$home/vantrel/build/win32/Vnt.exe"
     [ ! -f "$exe" ] || echo "fresh-machine $release Vnt.exe: sha256 $(sha256sum <"$exe" | cut -c1-64)"
+    if [ "$passed" = 1 ] && ! release_zip; then failed=1; fi
     rm -rf --one-file-system "$root"
 done
+if [ ${#zip_hashes[@]} -gt 1 ]; then
+    if [ "$(printf '%s\n' "${zip_hashes[@]}" | sort -u | wc -l)" = 1 ]; then
+        echo "fresh-machine: the release zip is the same from every root"
+    else
+        echo "fresh-machine: the release zips differ"
+        failed=1
+    fi
+fi
 exit $failed

@@ -7,6 +7,7 @@
 #   bash scripts/install-deps.sh fuzz         # make fuzz
 #   bash scripts/install-deps.sh screenshots  # make screenshots
 #   bash scripts/install-deps.sh fresh        # scripts/check_fresh_machine.sh
+#   bash scripts/install-deps.sh try          # make try
 #   bash scripts/install-deps.sh release      # make release
 #
 # Idempotent and without prompts (nothing is read from standard input); uses sudo only when
@@ -35,10 +36,14 @@ add() {
         screenshots) add run; packages+=(xvfb imagemagick) ;;
         # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
         fresh) packages+=(debootstrap) ;;
-        # osslsigncode signs Vnt.exe; openssl checks the certificate and key first.
-        release) add build; packages+=(osslsigncode openssl) ;;
+        # make try runs Vnt.exe under Wine as run does; locales holds the sources that localedef
+        # compiles into the build tree for the code page asked for.
+        try) add run; packages+=(locales) ;;
+        # The settings file is tried first; osslsigncode signs Vnt.exe; openssl checks the
+        # certificate and key first.
+        release) add try; packages+=(osslsigncode openssl) ;;
         *) echo "install-deps.sh: unknown group '$1'" \
-                "(build, run, test, bench, fuzz, screenshots, fresh, release)" >&2
+                "(build, run, test, bench, fuzz, screenshots, fresh, try, release)" >&2
            exit 2 ;;
     esac
 }

@@ -3,16 +3,20 @@
 folder and a zip in the output folder (dist/ by default), optionally with Vnt.exe signed.
 
     python3 scripts/release.py --exe build/win32/Vnt.exe [--dist dist] [--ini Vnt.ini]
+        [--allow-warnings] [--install-dir C:\\Games\\OFP] [--code-page 1252] [--build build/win32]
         [--sign-cert chain.pem --sign-key key.pem | --sign-pkcs12 bundle.p12]
         [--password-file FILE] [--timestamp-url URL]
 
-The version is the FILEVERSION of resources/Vnt.rc. The named Vnt.ini must be a settings file
-that Vnt.exe reads. A password (of the PKCS#12 file or of an encrypted key) comes from the file
-named by --password-file or from the environment variable SIGN_PASSWORD, never from the command
-line; it reaches openssl and osslsigncode through a file too. Everything is checked and made in
-a folder beside the output folder, then renamed into it: on any error the output folder is left
-as it was. The zip holds the same bytes for the same inputs: fixed order, time and modes.
-The environment variable OSSLSIGNCODE names another osslsigncode program to sign with.
+The version is the FILEVERSION of resources/Vnt.rc. The named Vnt.ini is tried first by the real
+Vnt.exe under Wine (scripts/try_settings.py, in the build tree's lab): a file whose run shows
+the error box or saves no shortcut is refused, and so is one that draws a warning unless
+--allow-warnings lets it through. A password (of the PKCS#12 file or of an encrypted key) comes
+from the file named by --password-file or from the environment variable SIGN_PASSWORD, never
+from the command line; it reaches openssl and osslsigncode through a file too. Everything is
+checked and made in a folder beside the output folder, then renamed into it: on any error the
+renames are undone and the output folder is left as it was. The zip holds the same bytes for
+the same inputs: fixed order, time and modes, members stored uncompressed. The environment
+variable OSSLSIGNCODE names another osslsigncode program to sign with.
 """
 import argparse
 import hashlib
@@ -25,14 +29,21 @@ import tempfile
 import zipfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import try_settings  # noqa: E402
+
 ROOT = Path(__file__).resolve().parents[1]
-MAX_SETTINGS_BYTES = 64 << 20  # the largest settings file Vnt.exe reads
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip can hold
 FILE_MODES = {"Vnt.exe": 0o755, "Vnt.ini": 0o644, "SHA256SUMS": 0o644}
 
 
 class ReleaseError(Exception):
-    """A refusal, with the message the user reads. It never holds a key or a password."""
+    """A refusal, with the message the user reads. It never holds a key or a password.
+    `left` says what the output folder holds when it could not be put back as it was."""
+
+    def __init__(self, message, left=None):
+        super().__init__(message)
+        self.left = left
 
 
 # --- the version ----------------------------------------------------------------------------
@@ -59,71 +70,34 @@ def read_version(rc_path):
 # --- the settings file ----------------------------------------------------------------------
 
 
-def is_valid_utf8(data):
-    try:
-        data.decode("utf-8", "strict")
-    except UnicodeDecodeError:
-        return False
-    return True
-
-
-def settings_text(data):
-    """The text Vnt.exe reads from the file's bytes, in the encodings Notepad saves; every
-    8-bit byte stands for itself (the lines' structure and the ASCII names are the same in
-    any ANSI code page)."""
-    for mark, codec in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
-        if data.startswith(mark):
-            if len(data) % 2:
-                raise ReleaseError("is UTF-16 (it starts with a byte-order mark) but holds an "
-                                   "odd number of bytes: the file is cut short")
-            return data[len(mark):].decode(codec, "surrogatepass")
-    if data.startswith(b"\xef\xbb\xbf"):
-        return data[3:].decode("utf-8", "replace")
-    # Without a mark, the text up to the first NUL decides, as the rest is never read.
-    head = data.split(b"\0", 1)[0]
-    if any(byte >= 0x80 for byte in head) and is_valid_utf8(head):
-        return head.decode("utf-8")
-    return data.decode("latin-1")
-
-
-def lookup(text, name):
-    """The value of the first line whose name (the text before its first "=") is `name`,
-    compared without regard to case; None when no line has that name."""
-    text = text.split("\0", 1)[0]
-    for line in re.split(r"\r\n|\r|\n", text):
-        key, equals, value = line.partition("=")
-        if equals and key.lower() == name:
-            return value
-    return None
-
-
 def check_settings(path):
-    """Refuses a file that is no settings file Vnt.exe reads, with the reason."""
-    def refuse(reason):
-        raise ReleaseError(f"INI {path} {reason}")
+    """The file's bytes; refuses what is no file Vnt.exe could read at all."""
+    try:
+        return try_settings.read_settings(path)
+    except try_settings.TryError as error:
+        raise ReleaseError(str(error))
 
-    if not path.exists():
-        refuse("does not exist")
-    if path.is_dir():
-        refuse("is a folder, not a settings file")
-    if not path.is_file():
-        refuse("is not a file (a device or a pipe?)")
+
+def tried(args, data):
+    """Runs the real Vnt.exe on the settings under Wine (make try) and prints what players
+    get; refuses a file whose run shows a box or saves no shortcut, and one that draws a
+    warning unless warnings are allowed."""
     try:
-        with path.open("rb") as file:
-            data = file.read(MAX_SETTINGS_BYTES + 1)
-    except OSError as error:
-        refuse(f"cannot be read: {error.strerror}")
-    if len(data) > MAX_SETTINGS_BYTES:
-        refuse("is larger than 64 MiB, the most Vnt.exe reads")
-    if not data:
-        refuse("is empty")
-    try:
-        text = settings_text(data)
-    except ReleaseError as error:
-        refuse(str(error))
-    if not lookup(text, "shortcut_exe"):
-        refuse("has no shortcut_exe=... line with a value: it is not a Vnt.ini")
-    return data
+        outcome = try_settings.try_settings(data, args.build, args.exe, args.install_dir,
+                                            args.code_page)
+    except try_settings.TryError as error:
+        raise ReleaseError(f"the try of INI {args.ini} could not run: {error}")
+    print("\n".join(try_settings.report(outcome, args.ini, args.code_page)))
+    if not outcome.made_shortcut:
+        box = f": {outcome.run.box}" if outcome.run.box is not None else ""
+        raise ReleaseError(f"INI {args.ini}: {try_settings.verdict(outcome)}{box}")
+    if outcome.warnings and not args.allow_warnings:
+        count = len(outcome.warnings)
+        raise ReleaseError(f"INI {args.ini} draws {count} warning{'s' * (count > 1)} "
+                           f"(ALLOW_WARNINGS=1 lets them through): "
+                           + " / ".join(outcome.warnings))
+    for warning in outcome.warnings:
+        print(f"release: warning let through (ALLOW_WARNINGS=1): {warning}")
 
 
 # --- signing --------------------------------------------------------------------------------
@@ -255,14 +229,15 @@ def write_sums(folder, names):
 
 
 def write_zip(folder, names, zip_path):
-    """The files in the given order, each with the same time and mode whatever the disk says."""
-    with zipfile.ZipFile(zip_path, "w") as archive:
+    """The files in the given order, each with the same time and mode whatever the disk says.
+    They are stored as they are: compressed, the bytes would depend on the zlib at hand."""
+    with zipfile.ZipFile(zip_path, "w", compression=zipfile.ZIP_STORED) as archive:
         for name in names:
             entry = zipfile.ZipInfo(name, date_time=ZIP_TIME)
             entry.create_system = 3  # Unix, so that the mode below is read back
             entry.external_attr = (0o100000 | FILE_MODES[name]) << 16
-            entry.compress_type = zipfile.ZIP_DEFLATED
-            archive.writestr(entry, (folder / name).read_bytes(), compresslevel=9)
+            entry.compress_type = zipfile.ZIP_STORED
+            archive.writestr(entry, (folder / name).read_bytes())
 
 
 def make_release(folder, args, settings, signer):
@@ -300,8 +275,9 @@ def staging_folder(dist):
 
 
 def move_into(staging, dist, names):
-    """Puts each of `names` from `staging` into `dist` by a rename, replacing an older one."""
-    created = False
+    """Puts each of `names` from `staging` into `dist` by a rename, replacing an older one. On
+    a failure every rename done is undone, so the output folder is as it was."""
+    created, done = False, []  # the renames made, (from, to), in order
     try:
         if not dist.exists():
             dist.mkdir()
@@ -312,11 +288,20 @@ def move_into(staging, dist, names):
             old = dist / name
             if old.exists() or old.is_symlink():
                 old.rename(staging / ("old-" + name))
+                done.append((old, staging / ("old-" + name)))
             (staging / name).rename(old)
+            done.append((staging / name, old))
     except OSError as error:
-        if created:
-            shutil.rmtree(dist, ignore_errors=True)
-        raise ReleaseError(f"cannot write into DIST {dist}: {error.strerror}")
+        reason = f"cannot write into DIST {dist}: {error.strerror}"
+        try:
+            for source, target in reversed(done):
+                target.rename(source)
+            if created:
+                dist.rmdir()
+        except OSError:
+            raise ReleaseError(reason, left=f"{dist} holds part of this release; the files it "
+                               f"held before are in {staging}")
+        raise ReleaseError(reason)
 
 
 def release(args):
@@ -328,13 +313,20 @@ def release(args):
     name = f"Vantrel-{version}"
     with tempfile.TemporaryDirectory(prefix="vnt-release-") as private:
         signer = Signer(args, private) if signing else None
+        if settings is not None:
+            tried(args, settings)
         staging = staging_folder(dist)
+        keep_staging = False
         try:
             names = make_release(staging / name, args, settings, signer)
             write_zip(staging / name, names, staging / f"{name}.zip")
             move_into(staging, dist, [name, f"{name}.zip"])
+        except ReleaseError as error:
+            keep_staging = error.left is not None  # it holds the earlier release's files
+            raise
         finally:
-            shutil.rmtree(staging, ignore_errors=True)
+            if not keep_staging:
+                shutil.rmtree(staging, ignore_errors=True)
     where = dist / name
     print(f"release: {where}/ and {where}.zip" + (" (Vnt.exe signed)" if signer else ""))
     print((where / "SHA256SUMS").read_text(), end="")
@@ -351,14 +343,22 @@ def parse_args(argv):
     parser.add_argument("--sign-pkcs12", type=Path)
     parser.add_argument("--password-file", type=Path)
     parser.add_argument("--timestamp-url")
+    parser.add_argument("--build", type=Path, default=ROOT / "build" / "win32",
+                        help="the build tree whose Wine lab tries the settings file")
+    parser.add_argument("--install-dir", help="the try's install folder (make try INSTALL_DIR)")
+    parser.add_argument("--code-page", default="1252", help="the try's ANSI code page")
+    parser.add_argument("--allow-warnings", action="store_true",
+                        help="release a settings file whose try draws warnings")
     return parser.parse_args(argv)
 
 
 def main(argv):
+    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
     try:
         release(parse_args(argv))
     except ReleaseError as error:
-        sys.exit(f"release: {error}; nothing was written to the output folder")
+        left = error.left or "nothing was written to the output folder"
+        sys.exit(f"release: {error}; {left}")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,11 @@
 """make release: the zip a community publishes, read back with unzip, sha256sum and
-osslsigncode, and the signed Vnt.exe run under Wine.
+osslsigncode, the signed Vnt.exe run under Wine, and the settings file judged by its try (the
+real Vnt.exe under Wine, make try).
 
 Every release is written into temporary folders; the certificates and keys are made with
 openssl for this run only and deleted with it.
 """
 import hashlib
-import itertools
 import os
 import shutil
 import stat
@@ -26,10 +26,11 @@ from winelab import Wine, read_shortcut  # noqa: E402
 
 PASSWORD = "tHe-Bundle-Pa55word"
 MIB = 1 << 20
-SETTINGS = (b"reg_root_key=HKEY_LOCAL_MACHINE\r\n"
-            b"reg_open_key=Software\\Codemasters\\Operation Flashpoint\r\nreg_sub_key=MAIN\r\n"
-            b"shortcut_exe=FLASHPOINTRESISTANCE.EXE\r\nshortcut_name=Release Test\r\n"
-            b"shortcut_parameters=-connect=192.0.2.7 -port=2302\r\nend_del=0\r\n")
+SETTINGS_TEXT = ("reg_root_key=HKEY_LOCAL_MACHINE\r\n"
+                 "reg_open_key=Software\\Codemasters\\Operation Flashpoint\r\nreg_sub_key=MAIN\r\n"
+                 "shortcut_exe=FLASHPOINTRESISTANCE.EXE\r\nshortcut_name=Release Test\r\n"
+                 "shortcut_parameters=-connect=192.0.2.7 -port=2302\r\nend_del=0\r\n")
+SETTINGS = SETTINGS_TEXT.encode("ascii")  # a file the try passes without a warning
 # Nobody, for the cases a root user does not see fail (root reads and writes whatever the modes).
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 SYSTEM_PYTHON = shutil.which("python3", path="/usr/bin:/bin") or "python3"
@@ -52,17 +53,23 @@ def openssl(*args):
 
 
 def release(*args, env=None, as_nobody=False):
-    """Runs the script that make release calls; as_nobody: as a user without root's rights."""
+    """Runs the script that make release calls, trying a settings file in this build tree's
+    lab; as_nobody: as a user without root's rights."""
     environment = dict(os.environ, **(env or {}))
     if not (as_nobody and os.geteuid() == 0):
-        return run([sys.executable, SCRIPT, *args], env=environment)
+        return run([sys.executable, SCRIPT, "--build", BUILD, *args], env=environment)
     # The source tree may lie where nobody cannot read it (under /root): a copy of what the
-    # script reads, in a folder nobody reads.
+    # script reads, laid out as in the tree, in a folder nobody reads.
     with tempfile.TemporaryDirectory(prefix="vnt-release-script-") as copy:
-        Path(copy).chmod(0o755)
-        script, rc = shutil.copy(SCRIPT, copy), shutil.copy(ROOT / "resources" / "Vnt.rc", copy)
+        for name in ("scripts/release.py", "scripts/try_settings.py", "tests/e2e/winelab.py",
+                     "resources/Vnt.rc"):
+            (Path(copy) / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy(ROOT / name, Path(copy) / name)
+        for folder in (Path(copy), *Path(copy).rglob("*")):
+            folder.chmod(0o755 if folder.is_dir() else 0o644)
         environment["PATH"] = "/usr/bin:/bin"
-        return run([*NOBODY, SYSTEM_PYTHON, script, "--rc", rc, *args], env=environment)
+        return run([*NOBODY, SYSTEM_PYTHON, Path(copy) / "scripts" / "release.py", *args],
+                   env=environment)
 
 
 def exe_version(exe):
@@ -75,9 +82,10 @@ def exe_version(exe):
 
 
 def zip_listing(zip_path):
-    """unzip's listing: (mode, date, time, name) of each entry, in the zip's order."""
+    """unzip's listing: (mode, method, date and time, name) of each entry, in the zip's order."""
     lines = run(["zipinfo", "-T", zip_path]).stdout.splitlines()[2:-1]
-    return [(fields[0], fields[6], fields[7]) for fields in (line.split() for line in lines)]
+    return [(fields[0], fields[5], fields[6], fields[7])
+            for fields in (line.split() for line in lines)]
 
 
 def unzip(zip_path, folder):
@@ -146,9 +154,13 @@ class TheZip(ReleaseCase):
                 self.assertEqual(sorted(p.name for p in dist.iterdir()), [name, name + ".zip"])
                 modes = {"Vnt.exe": "-rwxr-xr-x", "Vnt.ini": "-rw-r--r--",
                          "SHA256SUMS": "-rw-r--r--"}
+                # Stored, not compressed: the zip's bytes depend on no zlib.
                 self.assertEqual(zip_listing(dist / (name + ".zip")),
-                                 [(modes[n], "19800101.000000", n) for n in names])
+                                 [(modes[n], "stor", "19800101.000000", n) for n in names])
                 files = unzip(dist / (name + ".zip"), self.folder("listing-unzipped"))
+                zipped = (dist / (name + ".zip")).read_bytes()
+                for n in names:
+                    self.assertIn(files[n], zipped, f"{n} is not in the zip as it is")
                 self.assertEqual(files["Vnt.exe"], EXE.read_bytes())
                 if "Vnt.ini" in names:
                     self.assertEqual(files["Vnt.ini"], SETTINGS)
@@ -183,14 +195,14 @@ class TheZip(ReleaseCase):
         dist.mkdir()
         (dist / "notes.txt").write_text("the community's own file\n")
         self.assertReleased(release("--exe", self.exe, "--dist", dist,
-                                    "--ini", self.file("a.ini", b"shortcut_exe=a.exe\r\n")))
+                                    "--ini", self.file("a.ini", SETTINGS)))
         self.assertReleased(release("--exe", self.exe, "--dist", dist))
         name = f"Vantrel-{self.version}"
         self.assertEqual(sorted(p.name for p in dist.iterdir()),
                          [name, name + ".zip", "notes.txt"])
         self.assertEqual(sorted(p.name for p in (dist / name).iterdir()),
                          ["SHA256SUMS", "Vnt.exe"])
-        self.assertEqual([entry[2] for entry in zip_listing(dist / (name + ".zip"))],
+        self.assertEqual([entry[3] for entry in zip_listing(dist / (name + ".zip"))],
                          ["Vnt.exe", "SHA256SUMS"])
         self.assertEqual(sorted(p.name for p in dist.parent.iterdir()), ["dist"])
 
@@ -211,31 +223,30 @@ def utf16(text, codec, mark):
 
 class SettingsFilesTheProgramReads(ReleaseCase):
     def test_each_encoding_and_line_end_is_accepted_and_zipped_as_it_is(self):
-        text = "reg_sub_key=MAIN\r\nshortcut_name=Café\r\nshortcut_exe=Jeu.exe\r\n"
+        text = SETTINGS_TEXT.replace("Release Test", "Café")
         at_bound = self.temp / "at-bound.ini"
         with at_bound.open("wb") as file:
-            file.write(b"shortcut_exe=a.exe\r\n")
-            file.truncate(64 * MIB)
+            file.write(SETTINGS)
+            file.truncate(64 * MIB)  # NULs: the text ends at the first
         cases = {
             "ANSI, CR LF": text.encode("cp1252"),
             "ANSI, LF": text.replace("\r\n", "\n").encode("cp1252"),
             "ANSI, CR": text.replace("\r\n", "\r").encode("cp1252"),
-            "ANSI, no line end at the end": b"shortcut_exe=a.exe",
-            "ANSI, bytes that are no UTF-8": b"shortcut_name=\xe9\xff\r\nshortcut_exe=\x80\r\n",
-            "ANSI, text after a NUL is ignored": b"shortcut_exe=a.exe\r\n\0\xff\xfe",
             "UTF-8 with BOM": b"\xef\xbb\xbf" + text.encode("utf-8"),
             "UTF-8 without BOM": text.encode("utf-8"),
             "UTF-16 LE": utf16(text, "utf-16-le", b"\xff\xfe"),
             "UTF-16 BE": utf16(text, "utf-16-be", b"\xfe\xff"),
-            "the name in capitals": b"SHORTCUT_EXE=a.exe\r\n",
-            "a value holding =": b"shortcut_exe=a=b.exe\n",
             "exactly 64 MiB": None,
         }
         for label, data in cases.items():
             with self.subTest(label):
                 ini = at_bound if data is None else self.file("ok.ini", data)
                 dist = self.folder("encodings") / "dist"
-                self.assertReleased(release("--exe", self.exe, "--dist", dist, "--ini", ini))
+                result = release("--exe", self.exe, "--dist", dist, "--ini", ini)
+                self.assertReleased(result)
+                self.assertIn("shortcut on the desktop  " + ("Release Test" if data is None
+                                                             else "Café") + ".lnk",
+                              result.stdout)
                 zipped = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("enc-unzipped"))
                 self.assertEqual(sha256(zipped["Vnt.ini"]), sha256(ini.read_bytes()))
 
@@ -415,9 +426,6 @@ class BadInput(WithCertificates):
         fifo = self.temp / "pipe.ini"
         if not fifo.exists():
             os.mkfifo(fifo)
-        text = "shortcut_exe=a.exe\r\n"
-        numbers = itertools.count()
-        ini = lambda data: ["--ini", self.file(f"bad-{next(numbers)}.ini", data)]  # noqa: E731
         pem = ["--sign-cert", c.cert, "--sign-key", c.key]
         wrong_env = {"SIGN_PASSWORD": "not-" + PASSWORD}
         rc = (ROOT / "resources" / "Vnt.rc").read_bytes().replace(b'"FileVersion", "1.0.0.1"',
@@ -427,28 +435,10 @@ class BadInput(WithCertificates):
             "INI missing": (["--ini", self.temp / "no.ini"], None, False, None, "does not exist"),
             "INI a folder": (["--ini", self.temp / "certs"], None, False, None, "is a folder"),
             "INI a pipe": (["--ini", fifo], None, False, None, "is not a file"),
-            "INI empty": (ini(b""), None, False, None, "is empty"),
+            "INI a device": (["--ini", "/dev/zero"], None, False, None, "is not a file"),
             "INI unreadable": (["--ini", unreadable], None, True, None,
                                "cannot be read: Permission denied"),
             "INI over 64 MiB": (["--ini", big], None, False, None, "is larger than 64 MiB"),
-            "INI UTF-16 LE, odd length": (ini(utf16(text, "utf-16-le", b"\xff\xfe") + b"\n"),
-                                          None, False, None, "odd number of bytes"),
-            "INI UTF-16 BE, odd length": (ini(utf16(text, "utf-16-be", b"\xfe\xff")[:-1]),
-                                          None, False, None, "odd number of bytes"),
-            "INI UTF-16 without its mark": (ini(text.encode("utf-16-le")), None, False, None,
-                                            "has no shortcut_exe"),
-            "INI without shortcut_exe": (ini(b"reg_sub_key=MAIN\r\nend_del=0\r\n"), None, False,
-                                         None, "has no shortcut_exe"),
-            "INI shortcut_exe empty": (ini(b"shortcut_exe=\r\n"), None, False, None,
-                                       "has no shortcut_exe"),
-            "INI the first shortcut_exe empty": (ini(b"shortcut_exe=\r\nshortcut_exe=a.exe\r\n"),
-                                                 None, False, None, "has no shortcut_exe"),
-            "INI shortcut_exe after a NUL": (ini(b"x\0\r\nshortcut_exe=a.exe\r\n"), None, False,
-                                             None, "has no shortcut_exe"),
-            "INI a blank before the name": (ini(b" shortcut_exe=a.exe\r\n"), None, False, None,
-                                            "has no shortcut_exe"),
-            "INI a blank before the =": (ini(b"shortcut_exe =a.exe\r\n"), None, False, None,
-                                         "has no shortcut_exe"),
             "SIGN_CERT missing": (["--sign-cert", self.temp / "no.pem", "--sign-key", c.key],
                                   None, False, None, "SIGN_CERT"),
             "SIGN_CERT unreadable": (["--sign-cert", unreadable_cert, "--sign-key", c.key],
@@ -534,9 +524,118 @@ class BadInput(WithCertificates):
                 self.assertIn(message, result.stderr)
                 self.assertTrue(result.stderr.strip().endswith(
                     "nothing was written to the output folder"), result.stderr)
-                self.assertEqual(result.stdout, "")
+                self.assertNotIn("release: ", result.stdout)
                 self.assertNoSecret(result.stderr)
                 self.assertEqual(snapshot(case_root), before)
+
+
+def mistaken(old, new):
+    """The good settings with one line changed."""
+    assert old in SETTINGS_TEXT
+    return SETTINGS_TEXT.replace(old, new).encode("ascii")
+
+
+# What a community gets wrong and the program takes (the message of the refusal names it),
+# or refuses with its box.
+MISTAKES = {
+    "shortcut_name empty": (mistaken("shortcut_name=Release Test", "shortcut_name="),
+                            "shortcut_name is empty"),
+    "a root name the program does not know": (
+        mistaken("reg_root_key=HKEY_LOCAL_MACHINE", "reg_root_key=HKLM"),
+        "reg_root_key names no registry root"),
+    "the default file's placeholder server": (
+        mistaken("192.0.2.7", "192.0.2.10"), "placeholder server 192.0.2.10"),
+    "shortcut_exe empty": (mistaken("shortcut_exe=FLASHPOINTRESISTANCE.EXE", "shortcut_exe="),
+                           "shortcut_exe is empty"),
+    "an icon index the program refuses": (
+        SETTINGS + b"shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n",
+        "the run showed the error box: players get no shortcut: "
+        "'12 ' n'est pas une valeur enti\u00e8re correcte."),
+    "an empty file": (b"", "draws 3 warnings"),
+}
+
+
+class TheTryDecides(ReleaseCase):
+    """The settings file is released only when the real program, tried under Wine, saves its
+    shortcut without a box or a warning."""
+
+    def make_release(self, dist, *variables):
+        return run(["make", "--no-print-directory", "-C", ROOT, "release", f"DIST={dist}",
+                    *variables])
+
+    def test_each_mistake_is_refused_and_leaves_dist_as_it_was(self):
+        for label, (data, message) in MISTAKES.items():
+            with self.subTest(label):
+                dist = self.folder("mistake") / "dist"
+                dist.mkdir()
+                (dist / "notes.txt").write_text("the community's own file\n")
+                before = snapshot(dist.parent)
+                result = release("--exe", self.exe, "--dist", dist,
+                                 "--ini", self.file("mistake.ini", data))
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertTrue(result.stderr.startswith("release: INI "), result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertTrue(result.stderr.strip().endswith(
+                    "nothing was written to the output folder"), result.stderr)
+                # The try's table shows what players would have got.
+                self.assertIn("registry value read", result.stdout)
+                self.assertEqual(snapshot(dist.parent), before)
+
+    def test_a_good_file_is_released_with_the_try_shown(self):
+        dist = self.folder("good") / "dist"
+        result = self.make_release(dist, f"INI={self.file('good.ini', SETTINGS)}")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("target                   C:\\Games\\Operation Flashpoint\\"
+                      "FLASHPOINTRESISTANCE.EXE\n", result.stdout)
+        self.assertNotIn("warning", result.stdout)
+        files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("good-unzipped"))
+        self.assertEqual(files["Vnt.ini"], SETTINGS)
+
+    def test_allow_warnings_lets_a_warning_through_and_prints_it_but_no_box(self):
+        dist = self.folder("allowed") / "dist"
+        placeholder, message = MISTAKES["the default file's placeholder server"]
+        result = self.make_release(dist, f"INI={self.file('allowed.ini', placeholder)}",
+                                   "ALLOW_WARNINGS=1")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("release: warning let through (ALLOW_WARNINGS=1): shortcut_parameters "
+                      "still holds the default file's placeholder server 192.0.2.10",
+                      result.stdout)
+        files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("allowed-unzipped"))
+        self.assertEqual(files["Vnt.ini"], placeholder)
+
+        boxed, message = MISTAKES["an icon index the program refuses"]
+        dist = self.folder("boxed") / "dist"
+        result = self.make_release(dist, f"INI={self.file('boxed.ini', boxed)}",
+                                   "ALLOW_WARNINGS=1")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(message, result.stderr)
+        self.assertFalse(dist.exists())
+
+
+class RenamesUndone(ReleaseCase):
+    def test_a_failure_of_the_second_rename_leaves_dist_as_it_was(self):
+        """The earlier release's zip is a folder that can't be moved (a folder moved to another
+        parent needs write permission on itself): the release's folder is renamed in first,
+        then the zip's rename fails, and the renames already made are undone."""
+        case_root = self.folder("second-rename")
+        dist = case_root / "dist"
+        name = f"Vantrel-{self.version}"
+        (dist / name).mkdir(parents=True)
+        (dist / name / "Vnt.exe").write_bytes(b"the earlier release's program")
+        (dist / f"{name}.zip").mkdir()
+        (dist / f"{name}.zip" / "inside").write_text("kept\n")
+        (dist / "notes.txt").write_text("the community's own file\n")
+        for path in (dist, dist / name):
+            path.chmod(0o777)
+        (dist / f"{name}.zip").chmod(0o555)
+        before = snapshot(case_root)
+        result = release("--exe", self.exe, "--dist", dist, as_nobody=True)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("cannot write into DIST", result.stderr)
+        self.assertTrue(result.stderr.strip().endswith(
+            "nothing was written to the output folder"), result.stderr)
+        self.assertEqual(snapshot(case_root), before)
+        self.assertEqual(sorted(p.name for p in case_root.iterdir()), ["dist"])
 
 
 class SignedExeUnderWine(WithCertificates):

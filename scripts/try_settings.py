@@ -1,0 +1,573 @@
+#!/usr/bin/env python3
+"""`make try`: what players get from a settings file, shown by the real Vnt.exe under Wine.
+
+    python3 scripts/try_settings.py --ini Vnt.ini [--install-dir C:\\Games\\OFP]
+        [--code-page 1252] [--exe build/win32/Vnt.exe] [--build build/win32]
+
+The program runs in a throw-away Wine prefix inside the build tree (the tests' lab), under the
+given ANSI code page. The registry value it reads is found by watching the run (Wine's relay
+trace of its registry calls) and is then set to a stand-in install folder holding the target
+file; the run after that is the one shown: the saved shortcut's fields as lnkinfo reads them
+back, or the error box's text, and what the removal did. Warnings name what the program takes
+but a community surely did not mean; they come from the runs, never from a copy of the
+program's rules. Exit code 0: the shortcut was saved without a box; 1: it was not; 2: the try
+itself could not run.
+"""
+import argparse
+import contextlib
+import fcntl
+import hashlib
+import json
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from pathlib import Path, PureWindowsPath
+
+ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import winelab  # noqa: E402
+from winelab import Wine, read_shortcut  # noqa: E402
+
+MAX_SETTINGS_BYTES = 64 << 20  # the largest settings file Vnt.exe reads
+PREFIX_NAME = "try-prefix"
+RUN_FOLDER = "Vantrel"  # C:\Vantrel, where the shown run's Vnt.exe and Vnt.ini lie
+GAMES = "C:\\Games"
+RUN_TIMEOUT = 90  # seconds; a run that neither ends nor shows a box is stopped
+
+# A locale whose ANSI code page Wine takes for the process (LC_ALL), per code page.
+CODE_PAGE_LOCALES = {
+    "874": "th_TH", "932": "ja_JP", "936": "zh_CN", "949": "ko_KR", "950": "zh_TW",
+    "1250": "pl_PL", "1251": "ru_RU", "1252": "fr_FR", "1253": "el_GR", "1254": "tr_TR",
+    "1255": "he_IL", "1256": "ar_EG", "1257": "lt_LT", "1258": "vi_VN",
+}
+
+# The predefined registry roots, by the handle value a program passes for them.
+ROOT_HANDLES = {
+    0x80000000: "HKEY_CLASSES_ROOT", 0x80000001: "HKEY_CURRENT_USER",
+    0x80000002: "HKEY_LOCAL_MACHINE", 0x80000003: "HKEY_USERS",
+    0x80000004: "HKEY_PERFORMANCE_DATA", 0x80000005: "HKEY_CURRENT_CONFIG",
+    0x80000006: "HKEY_DYN_DATA",
+}
+# The registry calls watched, under each name Wine's relay trace may give them.
+WATCHED = [f"{dll}.{function}" for dll in ("advapi32", "kernelbase")
+           for function in ("RegOpenKeyExW", "RegQueryValueExW")]
+RELAY_RETURN = re.compile(
+    r"^([0-9a-f]+):Ret  (\w+)\.(\w+)\(\) retval=([0-9a-f]+) ret=([0-9a-f]{8})$")
+WIDE_STRING = re.compile(r'L"((?:[^"\\]|\\.)*)"(\.\.\.)?')
+ADDRESS = re.compile(r"(?<![\d.])\d{1,3}(?:\.\d{1,3}){3}(?![\d.])")
+
+
+class TryError(Exception):
+    """The try itself could not run (not a fault of the settings file)."""
+
+
+# --- what one run did ---------------------------------------------------------------------
+
+
+@dataclass
+class RegistryCall:
+    function: str  # RegOpenKeyExW or RegQueryValueExW
+    handle: int  # the key handle passed (for the open, the root)
+    text: str  # the key path, or the value name
+    result: int  # the call's return code (0: done)
+
+
+@dataclass
+class Run:
+    calls: list = field(default_factory=list)
+    box: str = None  # the error box's text
+    link_name: str = None  # the file name of the shortcut saved on the desktop
+    link: dict = None  # its fields as lnkinfo reads them
+    files_left: list = field(default_factory=list)  # of the program's folder, after the run
+    exit_code: int = 0
+
+    def opened_key(self):
+        """(root handle, key path, result) of the program's first open of a key."""
+        opens = [c for c in self.calls if c.function == "RegOpenKeyExW"]
+        return (opens[0].handle, opens[0].text, opens[0].result) if opens else None
+
+    def queried_value(self):
+        queries = [c for c in self.calls if c.function == "RegQueryValueExW"]
+        return queries[0].text if queries else None
+
+
+def unescape_relay(text):
+    """A string as Wine's trace prints it: \\\\, \\", \\n, \\r, \\t, and \\XXXX for the rest."""
+    def one(match):
+        code = match.group(1)
+        return {"n": "\n", "r": "\r", "t": "\t"}.get(code, code) if len(code) == 1 \
+            else chr(int(code, 16))
+    units = re.sub(r"\\([0-9a-fA-F]{4}|.)", one, text)
+    return units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+
+
+def registry_calls(trace, image):
+    """The registry calls the program itself made, in order: those returning into its image,
+    on the thread that made its application window (the desktop's process, which a first run
+    starts with the same trace, lies at the same address)."""
+    low, high = image
+    own = []  # the calls and returns into the program's image, in the trace's order
+    for line in trace.decode("latin-1").splitlines():
+        match = winelab.RELAY_CALL.match(line.strip()) or RELAY_RETURN.match(line.strip())
+        if match and low <= int(match[5], 16) < high:
+            own.append(match)
+    threads = {m[1] for m in own if m.re is winelab.RELAY_CALL and m[3] == "CreateWindowExA"
+               and '"TApplication"' in m[4]}
+    pending, done = {}, []
+    for match in own:
+        if match[1] not in threads or match[3] not in ("RegOpenKeyExW", "RegQueryValueExW"):
+            continue
+        if match.re is winelab.RELAY_CALL:
+            strings = WIDE_STRING.findall(match[4])
+            if strings and strings[0][1]:
+                raise TryError("a registry name longer than Wine's trace shows: the try "
+                               "cannot follow it")
+            handle = int(match[4].split(",", 1)[0], 16)
+            text = unescape_relay(strings[0][0]) if strings else ""
+            pending[match[3]] = RegistryCall(match[3], handle, text, -1)
+        elif match[3] in pending:
+            call = pending.pop(match[3])
+            call.result = int(match[4], 16)
+            done.append(call)
+    return done
+
+
+# --- the lab ------------------------------------------------------------------------------
+
+
+class Lab:
+    """The try's prefix: its registry as made by wineboot at the start of every try, the
+    folders the try made removed at its end."""
+
+    def __init__(self, build, exe, code_page):
+        self.wine = Wine(build, name=PREFIX_NAME)
+        self.exe = Path(exe)
+        self.image = winelab.image_range(self.exe)
+        self.env = {"LC_ALL": CODE_PAGE_LOCALES[code_page] + ".UTF-8",
+                    "LOCPATH": str(locale_folder(self.wine.build_dir, code_page))}
+        self.made = []  # paths the try made in the prefix, removed at the end
+
+    @property
+    def drive_c(self):
+        return self.wine.prefix / "drive_c"
+
+    def start(self):
+        pristine = self.wine.prefix.with_name(PREFIX_NAME + "-registry")
+        if not (pristine / "system.reg").exists():
+            shutil.rmtree(self.wine.prefix, ignore_errors=True)  # made again below, untouched
+            self.wine.start()
+            pristine.mkdir(exist_ok=True)
+            for name in ("system.reg", "user.reg", "userdef.reg"):
+                shutil.copy(self.wine.prefix / name, pristine / name)
+        else:
+            # A server left by a try that was killed would keep its own registry: end it first.
+            self.wine.stop()
+            for name in ("system.reg", "user.reg", "userdef.reg"):
+                shutil.copy(pristine / name, self.wine.prefix / name)
+            self.wine.start()
+        self.wine.reg_add(winelab.DEBUG_KEY, "RelayInclude", "REG_SZ",
+                          ";".join(WATCHED + ["user32.CreateWindowExA"]))
+
+    def stop(self):
+        for path in reversed(self.made):
+            if path.is_dir():
+                shutil.rmtree(path, ignore_errors=True)
+            else:
+                path.unlink(missing_ok=True)
+        self.wine.restore_desktop()
+        self.wine.stop()
+
+    def unix_path(self, windows_path):
+        """Where a path of drive C lies in the prefix: each part matched without regard to
+        case, as Windows finds it; None when it is not on drive C or leaves it."""
+        path = PureWindowsPath(windows_path)
+        if path.drive.upper() != "C:" or not path.root:
+            return None
+        where = self.drive_c
+        for part in path.parts[1:]:
+            if part in (".", ".."):
+                return None
+            found = [e for e in where.iterdir() if e.name.lower() == part.lower()] \
+                if where.is_dir() else []
+            where = found[0] if found else where / part
+        return where
+
+    def make(self, path, is_file=False):
+        """Makes a folder (or an empty file) and the folders above it, remembering each."""
+        missing = [p for p in [path, *path.parents] if not p.exists()]
+        for p in reversed(missing):
+            if p == path and is_file:
+                p.touch()
+            else:
+                p.mkdir()
+            self.made.append(p)
+
+    def run(self, settings, folder_name):
+        """One run of Vnt.exe beside those settings bytes (none: no settings file), with a
+        fresh desktop; an error box is answered with OK and the window closed with its
+        button, as a player would."""
+        folder = self.drive_c / folder_name
+        shutil.rmtree(folder, ignore_errors=True)
+        self.make(folder)
+        shutil.copy(self.exe, folder / "Vnt.exe")
+        if settings is not None:
+            (folder / "Vnt.ini").write_bytes(settings)
+        self.wine.restore_desktop()
+        run = Run()
+        with tempfile.TemporaryFile(dir=self.wine.build_dir) as trace:
+            process = subprocess.Popen(
+                ["wine", self.wine.windows_path(folder / "Vnt.exe")],
+                env=dict(self.wine.env, WINEDEBUG="+relay", **self.env),
+                stdin=subprocess.DEVNULL, stdout=trace, stderr=subprocess.STDOUT,
+                cwd=self.drive_c)
+            try:
+                run.box = self._answer_box(process)
+                run.exit_code = process.wait(timeout=RUN_TIMEOUT)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+                    raise TryError("Vnt.exe neither ended nor showed a box in "
+                                   f"{RUN_TIMEOUT} s")
+            trace.seek(0)
+            run.calls = registry_calls(trace.read(), self.image)
+        quiet = self.wine.probe("quiet", winelab.REMOVAL_BOUND * 1000, *winelab.REMOVAL_PROGRAMS,
+                                timeout=winelab.REMOVAL_BOUND + 30)
+        if quiet["exit"] != ["0"]:
+            raise TryError(f"the removal command still runs: {quiet.get('running')}")
+        links = sorted(self.wine.desktop().glob("*.lnk"))
+        if links:
+            run.link_name = links[0].name
+            run.link = read_shortcut(links[0])
+        run.files_left = sorted(p.name for p in folder.iterdir())
+        return run
+
+    def _answer_box(self, process):
+        """The error box's text, after pressing its OK and the window's; None when the program
+        ended without one."""
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while process.poll() is None and time.monotonic() < deadline:
+            box = self.wine.probe("msgbox", 300, "ok")
+            if box["exit"] == ["0"]:
+                self.wine.probe("click", winelab.WINDOW_CLASS, winelab.CAPTION, "OK", 10000)
+                return box.get("text", [""])[0]
+        return None
+
+    def set_value(self, root, key_path, value_name, data):
+        """Sets the string value (the key's default value for the name ""; only the key for
+        None) through Wine's reg; False when Wine takes no such key."""
+        key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
+        args = ["reg", "add", key, "/f"]
+        if value_name is not None:
+            args += ["/t", "REG_SZ", *(["/v", value_name] if value_name else ["/ve"]), "/d", data]
+        return self.wine.wine(*args).returncode == 0
+
+
+def locale_folder(build, code_page):
+    """The compiled locale of that code page (LOCPATH), made once in the build tree: Wine
+    names Unix files outside ASCII by it."""
+    folder = Path(build) / "try-locales"
+    language = CODE_PAGE_LOCALES[code_page]
+    if not (folder / f"{language}.UTF-8").is_dir():
+        folder.mkdir(parents=True, exist_ok=True)
+        made = subprocess.run(["localedef", "-i", language, "-f", "UTF-8",
+                               str(folder / f"{language}.UTF-8")], capture_output=True)
+        if not (folder / f"{language}.UTF-8").is_dir():
+            raise TryError(f"localedef could not make {language}.UTF-8 (the package locales "
+                           f"holds its source): {made.stderr.decode(errors='replace')}")
+    return folder
+
+
+@contextlib.contextmanager
+def lab_session(build, exe, code_page):
+    """The lab for one try, one try at a time per build tree; its temporary files inside the
+    build tree too."""
+    build = Path(build).resolve()
+    build.mkdir(parents=True, exist_ok=True)
+    with open(build / (PREFIX_NAME + ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        saved_tempdir, tempfile.tempdir = tempfile.tempdir, str(build)
+        lab = Lab(build, exe, code_page)
+        try:
+            lab.start()
+            yield lab
+        finally:
+            try:
+                lab.stop()
+            finally:
+                tempfile.tempdir = saved_tempdir
+
+
+# --- the try ------------------------------------------------------------------------------
+
+
+@dataclass
+class Defaults:
+    """What the program makes of its own default file."""
+    name: str
+    description: str
+    servers: list  # the addresses in its arguments
+
+
+def default_values(lab):
+    """The shortcut the program makes from the default file it writes on a first run, read
+    once per Vnt.exe and kept beside the prefix."""
+    digest = hashlib.sha256(lab.exe.read_bytes()).hexdigest()
+    cache = lab.wine.prefix.with_name(f"{PREFIX_NAME}-defaults-{digest[:16]}.json")
+    if cache.exists():
+        return Defaults(**json.loads(cache.read_text()))
+    lab.run(None, "Vantrel-default")
+    text = (lab.drive_c / "Vantrel-default" / "Vnt.ini").read_bytes()
+    run = lab.run(text, "Vantrel-default")
+    if not run.link:
+        raise TryError("Vnt.exe made no shortcut from its own default file")
+    arguments = run.link.get("Command line arguments", "")
+    defaults = Defaults(run.link_name[:-len(".lnk")], run.link.get("Description", ""),
+                        ADDRESS.findall(arguments))
+    cache.write_text(json.dumps(defaults.__dict__))
+    return defaults
+
+
+def stand_in_folder(key_path):
+    """C:\\Games\\ and the key's last part (in a form Windows can name a folder)."""
+    parts = [p for p in key_path.split("\\") if p.strip(" .")]
+    name = re.sub(r'[<>:"/|?*\x00-\x1f]', "_", parts[-1]) if parts else "Game"
+    return f"{GAMES}\\{name}"
+
+
+def target_file(lab, install_dir, run):
+    """Where the target file of a run made with an empty install folder lies under the
+    stand-in folder: its working folder (the path of shortcut_exe) and the target's file
+    name. None when the run saved no shortcut or Wine could not keep the name."""
+    if not run.link:
+        return None
+    working = run.link.get("Working directory", "")
+    name = PureWindowsPath(run.link.get("Local path", "")).name
+    if not name or "?" in name or not working.startswith("\\"):
+        return None
+    return lab.unix_path(install_dir + working + name)
+
+
+@dataclass
+class Outcome:
+    """What the try found: the shown run, the registry value it read, the warnings."""
+    run: Run
+    registry: str  # the value the program read, in words
+    install_dir: str  # the stand-in folder set, or None when none could be
+    warnings: list
+    removed: bool  # the program deleted itself and its settings file
+
+    @property
+    def made_shortcut(self):
+        return self.run.link is not None and self.run.box is None and self.run.exit_code == 0
+
+
+def try_settings(data, build, exe, install_dir=None, code_page="1252"):
+    """Runs Vnt.exe on the settings bytes and returns the Outcome."""
+    if code_page not in CODE_PAGE_LOCALES:
+        raise TryError(f"CODE_PAGE {code_page}: the try knows the ANSI code pages "
+                       + ", ".join(sorted(CODE_PAGE_LOCALES, key=int)))
+    with lab_session(build, exe, code_page) as lab:
+        if install_dir is not None:
+            check_install_dir(lab, install_dir)
+            install_dir = install_dir.rstrip("\\")
+        defaults = default_values(lab)
+        # First, as on a machine without the game: which key does the program open?
+        run = lab.run(data, RUN_FOLDER)
+        opened = run.opened_key()
+        registry, chosen = "nothing: the run stopped before it", None
+        if opened and opened[0] not in ROOT_HANDLES:
+            registry = "nothing: reg_root_key names no registry root"
+        elif opened:
+            root, key_path, result = opened
+            chosen = install_dir or stand_in_folder(key_path)
+            key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
+            value = run.queried_value()
+            if result != 0 and lab.set_value(root, key_path, None, None):
+                # The key exists now: which value does the program ask it for?
+                value = lab.run(data, "Vantrel-second").queried_value()
+            if value is None or not lab.set_value(root, key_path, value, chosen):
+                registry = f"{key}: the try could not write a value there"
+                chosen = None
+            else:
+                registry = f"{key}, value {value or '(default)'}"
+                lab.make(lab.unix_path(chosen))
+                target = target_file(lab, chosen, run)
+                if target is not None:
+                    lab.make(target, is_file=True)
+                run = lab.run(data, RUN_FOLDER)
+                if run.queried_value() != value:
+                    registry += ": the run did not read it"
+        removed = "Vnt.exe" not in run.files_left and "Vnt.ini" not in run.files_left
+        outcome = Outcome(run, registry, chosen, [], removed)
+        outcome.warnings = warnings(outcome, opened, defaults)
+        return outcome
+
+
+def check_install_dir(lab, install_dir):
+    path = PureWindowsPath(install_dir)
+    if path.drive.upper() != "C:" or not path.root or len(path.parts) < 2 \
+            or lab.unix_path(install_dir) is None:
+        raise TryError(f"INSTALL_DIR {install_dir}: give a folder on drive C, such as "
+                       "C:\\Games\\Operation Flashpoint")
+    if any(re.search(r'[<>:"/|?*\x00-\x1f]', part) for part in path.parts[1:]):
+        raise TryError(f"INSTALL_DIR {install_dir} holds a character Windows takes in no "
+                       "folder name")
+
+
+def names_a_folder(target, working):
+    """Whether the target is its own working folder: shortcut_exe added no file name. The
+    target is read back as Wine resolved it (with a drive, without a trailing "\\")."""
+    def bare(path):
+        return re.sub(r"^[A-Za-z]:", "", path).rstrip("\\").lower()
+    return bool(target) and bare(target) == bare(working)
+
+
+def warnings(outcome, opened, defaults):
+    """What the program took but a community surely did not mean, each with its line."""
+    run, found = outcome.run, []
+    if run.box is not None or not run.link:
+        return found
+    link = run.link
+    name = run.link_name[:-len(".lnk")]
+    target, working = link.get("Local path", ""), link.get("Working directory", "")
+    if name == "":
+        lost = (" and the program has deleted itself (end_del=1), so there is nothing to run "
+                "again" if outcome.removed else "")
+        found.append(f'shortcut_name is empty: every player gets a desktop file named ".lnk"'
+                     f"{lost}. Change the line shortcut_name=")
+    if opened and opened[0] not in ROOT_HANDLES:
+        found.append("reg_root_key names no registry root: the install folder is empty on "
+                     f"every machine, so the shortcut points at {target} in {working}. Change "
+                     "the line reg_root_key= to the root's full name, such as "
+                     "HKEY_LOCAL_MACHINE")
+    elif opened and not (outcome.install_dir and
+                         working.lower().startswith(outcome.install_dir.lower() + "\\")):
+        found.append(f"the install folder was not found ({outcome.registry}), so the shortcut "
+                     f"points at {target} in {working}. Check the lines reg_root_key=, "
+                     "reg_open_key= and reg_sub_key=")
+    if names_a_folder(target, working):
+        found.append(f"shortcut_exe is empty: the shortcut points at the folder {working}, "
+                     "not at a program. Change the line shortcut_exe=")
+    if name == defaults.name:
+        found.append(f'shortcut_name is still the default file\'s "{name}". Change the line '
+                     "shortcut_name=")
+    if link.get("Description", "") == defaults.description:
+        found.append(f'shortcut_description is still the default file\'s "{defaults.description}"'
+                     ". Change the line shortcut_description=")
+    arguments = link.get("Command line arguments", "")
+    for server in defaults.servers:
+        if re.search(r"(?<![\d.])" + re.escape(server) + r"(?![\d])", arguments):
+            found.append(f"shortcut_parameters still holds the default file's placeholder "
+                         f"server {server}, which is no real host. Put your server's address "
+                         "in the line shortcut_parameters=")
+    return found
+
+
+# --- the report ---------------------------------------------------------------------------
+
+
+def shown(text):
+    """A text as one line of the table: control characters as \\xNN."""
+    return re.sub(r"[\x00-\x1f\x7f]", lambda m: f"\\x{ord(m.group()):02x}", text)
+
+
+def report(outcome, ini, code_page):
+    """The table a community reads, then the warnings."""
+    run = outcome.run
+    rows = [("settings file", f"{ini} (ANSI code page {code_page})"),
+            ("registry value read", outcome.registry)]
+    if outcome.install_dir:
+        rows.append(("stand-in install folder", outcome.install_dir))
+    if run.box is not None:
+        rows.append(("error box", run.box))
+    elif not run.link:
+        rows.append(("shortcut", "none saved"))
+    else:
+        link = run.link
+        rows += [("shortcut on the desktop", run.link_name),
+                 ("target", link.get("Local path", "(none)")),
+                 ("working folder", link.get("Working directory", "")),
+                 ("arguments", link.get("Command line arguments", "")),
+                 ("description", link.get("Description", "")),
+                 ("icon location", link.get("Icon location", "(the target's own icon)")),
+                 ("icon index", link.get("Icon index", "0"))]
+    if run.exit_code != 0:
+        rows.append(("exit code", f"{run.exit_code} (the program failed)"))
+    if outcome.removed:
+        rows.append(("removal", "Vnt.exe and Vnt.ini deleted"))
+    else:
+        left = ", ".join(n for n in run.files_left if n not in ("Vnt.exe", "Vnt.ini"))
+        rows.append(("removal", "none: Vnt.exe and Vnt.ini stay" + (f" ({left} too)"
+                                                                    if left else "")))
+    width = max(len(label) for label, _ in rows)
+    lines = [f"{label.ljust(width)}  {shown(value)}" for label, value in rows]
+    if run.link and "?" in run.link.get("Local path", "") \
+            and "?" not in run.link.get("Working directory", ""):
+        lines.append("(Wine keeps a target in the ANSI code page only: a ? stands for a letter "
+                     "outside it, which Windows keeps)")
+    lines += [f"warning: {shown(w)}" for w in outcome.warnings]
+    return lines
+
+
+def verdict(outcome):
+    run = outcome.run
+    if run.box is not None:
+        return "the run showed the error box: players get no shortcut"
+    if not run.link or run.exit_code != 0:
+        return "the run saved no shortcut" if not run.link else "the program failed"
+    count = len(outcome.warnings)
+    return "the run saved its shortcut" + (f", with {count} warning{'s' * (count > 1)}"
+                                           if count else "")
+
+
+def read_settings(path):
+    """The settings file's bytes; refuses what is no file Vnt.exe could read."""
+    path = Path(path)
+    if not path.exists():
+        raise TryError(f"INI {path} does not exist")
+    if path.is_dir():
+        raise TryError(f"INI {path} is a folder, not a settings file")
+    if not path.is_file():
+        raise TryError(f"INI {path} is not a file (a device or a pipe?)")
+    try:
+        with path.open("rb") as file:
+            data = file.read(MAX_SETTINGS_BYTES + 1)
+    except OSError as error:
+        raise TryError(f"INI {path} cannot be read: {error.strerror}")
+    if len(data) > MAX_SETTINGS_BYTES:
+        raise TryError(f"INI {path} is larger than 64 MiB, the most Vnt.exe reads")
+    return data
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--ini", type=Path, required=True)
+    parser.add_argument("--install-dir")
+    parser.add_argument("--code-page", default="1252")
+    parser.add_argument("--exe", type=Path, default=ROOT / "build" / "win32" / "Vnt.exe")
+    parser.add_argument("--build", type=Path, default=ROOT / "build" / "win32")
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
+    args = parse_args(argv)
+    try:
+        data = read_settings(args.ini)
+        outcome = try_settings(data, args.build, args.exe, args.install_dir or None,
+                               args.code_page)
+    except TryError as error:
+        print(f"try: {error}", file=sys.stderr)
+        return 2
+    print("\n".join(report(outcome, args.ini, args.code_page)))
+    print(f"try: {verdict(outcome)}")
+    return 0 if outcome.made_shortcut else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -60,6 +60,8 @@ class Wine:
                       self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
                       self.build_dir / "tests" / "e2e" / "holder.exe",
                       self.build_dir / "tests" / "e2e" / "marker.exe",
+                      self.build_dir / "tests" / "e2e" / "faulty.exe",
+                      self.build_dir / "tests" / "e2e" / "faults.dll",
                       self.build_dir / "tests" / "e2e" / "bareobject.dll"]
         self.server = None
 

@@ -1,5 +1,6 @@
 /* faulty.exe FAULT NUMBER PID_FILE GO_FILE TIMEOUT_MS EXE_PATH
  * faulty.exe identity PATH
+ * faulty.exe short PATH
  *
  * Creates the process of EXE_PATH suspended; writes its process id (decimal) to PID_FILE and
  * waits until GO_FILE exists (each "-" for none); with a FAULT other than "none", arms
@@ -8,7 +9,8 @@
  * TIMEOUT_MS for its end and prints exit_code=N.
  *
  * identity prints the file's volume serial and index as the program reads them:
- * identity=SSSSSSSSIIIIIIIIIIIIIIII (hexadecimal, upper case).
+ * identity=SSSSSSSSIIIIIIIIIIIIIIII (hexadecimal, upper case).  short prints the file's short
+ * (8.3) path: short=PATH.
  *
  * Exit code: 0 done, 1 failure, 2 usage error. */
 #define WIN32_LEAN_AND_MEAN
@@ -31,6 +33,14 @@ static int identity(const char* path) {
     return 0;
 }
 
+static int short_path(const char* path) {
+    char shortened[MAX_PATH];
+    DWORD n = GetShortPathNameA(path, shortened, MAX_PATH);
+    if (!n || n >= MAX_PATH) return 1;
+    printf("short=%s\n", shortened);
+    return 0;
+}
+
 /* The DLL beside this program. */
 static HMODULE load_faults(void) {
     char path[MAX_PATH];
@@ -43,6 +53,7 @@ static HMODULE load_faults(void) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "identity")) return identity(argv[2]);
+    if (argc == 3 && !strcmp(argv[1], "short")) return short_path(argv[2]);
     if (argc != 7) return 2;
     const char* fault = argv[1];
     DWORD timeout = strtoul(argv[5], NULL, 10);

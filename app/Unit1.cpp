@@ -64,7 +64,7 @@ void TForm1::FormCreate() {
     IconFile = std::move(shortcut.iconFile);
     IconIndex = shortcut.iconIndex;
 
-    SelfRemovalStage(Settings);
+    SelfRemovalStage(Settings, installDir);
     platform::RequestEnd();
 }
 

@@ -10,7 +10,8 @@ int main() {
     // A second start of the same program file while a run is under way (a double click too
     // many) does nothing but bring that run's window, if it shows one, to the front.
     const WideText programPath = platform::ProgramPath();
-    const WideText runName = RunMutexName(platform::InCapitals(programPath));
+    const WideText runName =
+        RunMutexName(platform::IdentityOfFile(programPath), platform::InCapitals(programPath));
     const platform::NamedMutex runMarker(runName);
     if (runMarker.ExistedBefore()) {
         platform::BringRunToFront(runName);

@@ -87,7 +87,7 @@ shortcut::PathForms FormsOf(const WideText& path) {
     if (path.empty()) return forms;
     for (const WideText& text : {path, platform::ExpandEnvironment(path)}) {
         const WideText full = platform::FullPath(text);
-        forms.push_back({platform::InCapitals(full), platform::FileIdentity(full)});
+        forms.push_back({platform::InCapitals(full), platform::IdentityOfFile(full)});
     }
     return forms;
 }

@@ -32,6 +32,6 @@ struct SavedShortcut {
 // Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
 SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir);
 
-// Deletes the settings file and the program when end_del is "1": both, or, where the
-// program's removal can't be arranged, neither.
-void SelfRemovalStage(const settings::Settings& settings);
+// Deletes the settings file and the program when end_del is "1" and `installDir` is not empty:
+// both, or, where the program's removal can't be arranged, neither.
+void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir);

@@ -28,4 +28,10 @@ WideText ExtendedLengthPath(WideView path) {
     return fullWithDrive ? L"\\\\?\\" + WideText(path) : WideText(path);
 }
 
+WideText NetworkPathFromModulePath(WideView path) {
+    // No full path starts so otherwise: a drive's has "X:", a network one "\\".
+    if (path.substr(0, 4) == L"UNC\\") return L"\\" + WideText(path.substr(3));
+    return WideText(path);
+}
+
 }  // namespace paths

@@ -18,4 +18,9 @@ WideText DirectoryPart(WideView path);
 // has a prefix is returned as it is.
 WideText ExtendedLengthPath(WideView path);
 
+// A program's own path as the system gave it, with the "UNC\server\share\…" that Wine 8 gives
+// for a program started from "\\server\share\…" read as that network path; any other path is
+// returned as it is.
+WideText NetworkPathFromModulePath(WideView path);
+
 }  // namespace paths

@@ -15,9 +15,13 @@ bool StartsWithDrive(WideView path) {
 
 }  // namespace
 
-WideText RemovalFileName(std::uint32_t processId) {
+WideText RemovalFileName(std::uint32_t processId, unsigned attempt) {
     WideText name = L"Vnt-removal-";
     AppendHex(name, processId, 8);
+    if (attempt > 0) {
+        name += L'-';
+        AppendHex(name, attempt % kRemovalNameTries, 1);
+    }
     return name + L".tmp";
 }
 
@@ -37,12 +41,12 @@ bool IsPlainSystemFolder(WideView systemFolder) {
 
 WideText RemovalCommandLine(WideView systemFolder, WideView fileName) {
     const WideText name(fileName);
-    // No "@" before the block and a blank before each ")": Wine's interpreter needs both; it
-    // also needs the parentheses to keep "exit" under the "if". del /F /A: also a read-only,
-    // hidden or system file.
-    return L"cmd /D /Q /C \"for /L %i in (1,1,30) do (\"" + WideText(systemFolder) +
-           L"\\ping.exe\" -n 2 127.0.0.1 >nul & del /F /A " + name + L" 2>nul & if not exist " +
-           name + L" (exit ) )\"";
+    // "set /p" waits for the end of its input, the program's end. No "@" before the block and a
+    // blank before each ")": Wine's interpreter needs both; it also needs the parentheses to
+    // keep "exit" under the "if". del /F /A: also a read-only, hidden or system file.
+    return L"cmd /D /Q /C \"set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do (del /F /A " +
+           name + L" 2>nul & if not exist " + name + L" (exit ) & \"" + WideText(systemFolder) +
+           L"\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul )\"";
 }
 
 }  // namespace cleanup

@@ -17,11 +17,23 @@ namespace cleanup {
 // Only the exact value "1" asks for the removal.
 inline bool RemovalRequested(WideView endDel) { return endDel == L"1"; }
 
-// The name the program's file takes for its removal: "Vnt-removal-", the process's id in eight
-// hexadecimal digits, ".tmp" (24 characters). No other running program has that id; and with
-// more than eight characters before the dot it is no short 8.3 name, so it never names another
-// file through that file's short name.
-WideText RemovalFileName(std::uint32_t processId);
+// The removal runs when it is asked for and the install folder was found. Without one (the game
+// is not installed yet) the shortcut saved starts nothing, and the program and its settings are
+// what can make a working one once the game is there: both stay.
+inline bool RemovalGoesAhead(WideView endDel, WideView installDir) {
+    return RemovalRequested(endDel) && !installDir.empty();
+}
+
+// How many names the program's file may try for its removal: a file of the first name may be
+// left from an earlier run that had the same process id.
+inline constexpr unsigned kRemovalNameTries = 10;
+
+// The name the program's file takes for its removal at try `attempt` (0 to kRemovalNameTries-1):
+// "Vnt-removal-", the process's id in eight hexadecimal digits, then from the second try "-" and
+// the try's digit, then ".tmp" (24 characters, 26 from the second try). No other running program
+// has that id; and with more than eight characters before the dot it is no short 8.3 name, so it
+// never names another file through that file's short name.
+WideText RemovalFileName(std::uint32_t processId, unsigned attempt = 0);
 
 // The longest full path of a file that the command interpreter takes (MAX_PATH less the NUL).
 inline constexpr std::size_t kLongestCommandPath = 259;
@@ -37,8 +49,11 @@ bool FitsAsCommandFolder(WideView folder, WideView fileName);
 bool IsPlainSystemFolder(WideView systemFolder);
 
 // The command line of the interpreter (started as `systemFolder`\cmd.exe, in the program's
-// folder) that deletes `fileName` there once the program has ended: about once a second, for
-// about 30 seconds, until the file is gone. /D: no AutoRun command of the registry runs first.
+// folder) that deletes `fileName` there once the program has ended. It first reads its standard
+// input to its end: the program holds the other end of that pipe, which closes when the program
+// ends, so no try comes before the end, with or without a delay program. Then it tries up to 30
+// times, about a second apart (the system's ping), until the file is gone. /D: no AutoRun
+// command of the registry runs first.
 WideText RemovalCommandLine(WideView systemFolder, WideView fileName);
 
 }  // namespace cleanup

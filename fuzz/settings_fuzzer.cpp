@@ -399,16 +399,16 @@ void CheckExtendedLengthPath(WideView path) {
     FUZZ_CHECK(EndsWith(extended, fileName));
 }
 
-// The run's name: the same for the same path, and always "Local\Vantrel-" and 16 hexadecimal
-// digits in upper case, whatever the path's length.
+// The run's name where the file gives no identity: the same for the same path, and always
+// "Local\Vantrel-" and 16 hexadecimal digits in upper case, whatever the path's length.
 void CheckRunMutexName(WideView pathInCapitals) {
-    const WideText name = RunMutexName(pathInCapitals);
+    const WideText name = RunMutexName(std::nullopt, pathInCapitals);
     FUZZ_CHECK(name.size() == 30);
     FUZZ_CHECK(StartsWith(name, L"Local\\Vantrel-"));
     for (const wchar_t c : WideView(name).substr(14)) {
         FUZZ_CHECK((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'));
     }
-    FUZZ_CHECK(RunMutexName(WideText(pathInCapitals)) == name);
+    FUZZ_CHECK(RunMutexName(std::nullopt, WideText(pathInCapitals)) == name);
 }
 
 // The install folder's views: the 64-bit view is read only when the 32-bit view has no such

@@ -26,6 +26,10 @@ inline constexpr wchar_t kBadName[] = L"Nom de raccourci incorrect '%s'";
 // %s: the full path of the shortcut file.
 inline constexpr wchar_t kCannotSave[] = L"Impossible d'enregistrer le raccourci %s";
 
+// %s: the path the program's file has kept since its removal was called off.
+inline constexpr wchar_t kProgramNotRestored[] =
+    L"Le programme n'a pas pu reprendre son nom : il se trouve dans %s";
+
 // The text for a COM error without a system message: "Erreur OLE " and the code in 8
 // upper-case hexadecimal digits.
 inline WideText OleErrorText(std::uint32_t code) {

@@ -36,7 +36,7 @@ WideText ProgramPath() {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
         if (length < size) {
             path.resize(length);
-            return path;
+            return paths::NetworkPathFromModulePath(path);
         }
         path.resize(path.size() * 2);
     }
@@ -70,6 +70,21 @@ WideText InCapitals(WideView text) {
     WideText capitals(text);
     if (!capitals.empty()) CharUpperBuffW(capitals.data(), static_cast<DWORD>(capitals.size()));
     return capitals;
+}
+
+std::optional<FileId> IdentityOfFile(const WideText& path) {
+    // Read-attributes access with every sharing: no other program's open is refused meanwhile;
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
+    UniqueHandle file(
+        NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!file || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
+    const std::uint64_t index =
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    if (index == 0) return std::nullopt;  // some network file systems give none
+    return FileId{information.dwVolumeSerialNumber, index};
 }
 
 bool FileExists(const WideText& path) {
@@ -114,15 +129,16 @@ std::optional<FileBytes> ReadSharedFile(const WideText& path) {
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    std::size_t filled = 0;
-    DWORD got = 0;
-    while (filled < content->size() &&
-           ReadFile(file.get(), content->data() + filled,
-                    static_cast<DWORD>(content->size() - filled), &got, nullptr) &&
-           got > 0) {
+    // A read that fails or finds the end early leaves part of the settings: no settings.
+    for (std::size_t filled = 0; filled < content->size();) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), content->data() + filled,
+                      static_cast<DWORD>(content->size() - filled), &got, nullptr) ||
+            got == 0) {
+            return std::nullopt;
+        }
         filled += got;
     }
-    content->Truncate(filled);
     return content;
 }
 
@@ -180,77 +196,105 @@ WideText ExpandEnvironment(const WideText& text) {
     return expanded;
 }
 
-std::optional<FileId> FileIdentity(const WideText& path) {
-    // No access asked, every sharing allowed: a file another program holds open is found too;
-    // FILE_FLAG_BACKUP_SEMANTICS opens a folder.
-    UniqueHandle file(NullIfInvalid(CreateFileW(
-        ForFileCalls(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-    return FileId{info.dwVolumeSerialNumber,
-                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
 void RemoveFile(const WideText& path) { DeleteFileW(path.c_str()); }
 
 namespace {
 
 // MoveFileExW with `flags`, tried again for up to `patienceMs` milliseconds while another program
-// holds the file open without delete sharing (a virus scanner, say).
-bool MovePatiently(const WideText& from, const WideText& to, DWORD flags, unsigned patienceMs) {
+// holds the file open without delete sharing (a virus scanner, say); ERROR_SUCCESS, or the error.
+DWORD MovePatiently(const WideText& from, const WideText& to, DWORD flags, unsigned patienceMs) {
     constexpr DWORD kPauseMs = 100;
     for (DWORD waited = 0;; waited += kPauseMs) {
-        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return true;
-        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= patienceMs) return false;
+        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return ERROR_SUCCESS;
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION || waited >= patienceMs) return error;
         Sleep(kPauseMs);
     }
 }
 
 }  // namespace
 
-bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
-    return MovePatiently(from, to, 0, patienceMs);
+RenameResult RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
+    const DWORD error = MovePatiently(from, to, 0, patienceMs);
+    if (error == ERROR_SUCCESS) return RenameResult::Renamed;
+    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    return taken ? RenameResult::NameTaken : RenameResult::Failed;
 }
 
 bool MoveOnto(const WideText& from, const WideText& to, unsigned patienceMs) {
-    return MovePatiently(from, to, MOVEFILE_REPLACE_EXISTING, patienceMs);
+    return MovePatiently(from, to, MOVEFILE_REPLACE_EXISTING, patienceMs) == ERROR_SUCCESS;
 }
+
+namespace {
+
+// After a delete that reported success: not found, or marked for deletion while another
+// program still holds it open with delete sharing (Windows then refuses to open it, and removes
+// it when the last handle closes). A file that can still be opened is there.
+bool GoneAfterDelete(const WideText& path) {
+    UniqueHandle file(NullIfInvalid(CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (file) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
 
 bool DeleteOwnFile(const WideText& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
     const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
     if (readOnly) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (DeleteFileW(path.c_str())) return true;
+    if (DeleteFileW(path.c_str()) && GoneAfterDelete(path)) return true;
     if (readOnly) SetFileAttributesW(path.c_str(), attributes);
     return false;
 }
 
 SuspendedProcess::SuspendedProcess(const WideText& program, WideText& commandLine,
                                    const WideText& folder) {
+    // Only the read end is inheritable: the command's input ends when this process does.
+    UniqueHandle readEnd;
+    UniqueHandle writeEnd;
+    if (!CreatePipe(readEnd.put(), writeEnd.put(), nullptr, 0) ||
+        !SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+        return;
+    }
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = readEnd.get();
     PROCESS_INFORMATION started = {};
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup,
                        &started)) {
         process_ = started.hProcess;
         thread_ = started.hThread;
+        inputEnd_ = writeEnd.release();
     }
 }
 
 SuspendedProcess::~SuspendedProcess() {
     if (!process_) return;
-    if (!resumed_) TerminateProcess(process_, 1);
+    if (!handedOver_) {
+        // Still waiting for its input to end, it has done nothing yet.
+        TerminateProcess(process_, 1);
+        CloseHandle(inputEnd_);
+    }
     CloseHandle(thread_);
     CloseHandle(process_);
 }
 
-void SuspendedProcess::Resume() {
-    if (process_ && !resumed_) resumed_ = ResumeThread(thread_) != static_cast<DWORD>(-1);
+bool SuspendedProcess::Resume() {
+    return process_ && ResumeThread(thread_) != static_cast<DWORD>(-1);
+}
+
+void SuspendedProcess::HandOver() {
+    // The write end is left open on purpose: the system closes it when this process ends, and
+    // that is the command's signal to begin.
+    handedOver_ = true;
 }
 
 }  // namespace platform

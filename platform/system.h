@@ -19,7 +19,8 @@ namespace platform {
 // current folder is dropped (SetDllDirectoryW: XP SP1 on). Called first, before COM or a window.
 void RestrictDllSearch();
 
-// The full path of the running executable, whole, however long.
+// The full path of the running executable, whole, however long; a network path as "\\server\…"
+// also where the system gives it as "UNC\server\…" (Wine 8).
 WideText ProgramPath();
 
 // COM for this thread as a single-threaded apartment, uninitialised at the end only when
@@ -54,6 +55,10 @@ class NamedMutex {
 // The text in capitals, as the file system compares names.
 WideText InCapitals(WideView text);
 
+// The identity of the file or folder at `path`; nothing when it can't be opened to read its
+// attributes or the system gives no index for it.
+std::optional<FileId> IdentityOfFile(const WideText& path);
+
 // The file calls below take paths of any length.
 
 // True when `path` names a file; a directory does not count.
@@ -73,7 +78,8 @@ inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
 
 // The whole content, read while others may read but not write, into a buffer where it can be
 // decoded in place; nothing when the file can't be opened, is larger than kMaxReadBytes or
-// leaves no room to hold it (no byte is read then).
+// leaves no room to hold it (no byte is read then), or when a read fails or stops before the
+// size the file had when opened.
 std::optional<FileBytes> ReadSharedFile(const WideText& path);
 
 // Text of the ANSI code page, of whole characters, in UTF-16 (MultiByteToWideChar) into `out`,
@@ -100,9 +106,6 @@ WideText FullPath(const WideText& path);
 // The text with the environment variables it names replaced by their values.
 WideText ExpandEnvironment(const WideText& text);
 
-// The identity of the file or folder `path` names, nothing when it can't be opened.
-std::optional<FileId> FileIdentity(const WideText& path);
-
 // Moves a file onto another name in its folder, replacing a file of that name, with the
 // patience of RenameFile; the paths are taken as given, so that a shortcut's path keeps the
 // length limit of the shell's own save.
@@ -114,18 +117,23 @@ void RemoveFile(const WideText& path);
 // The calls of the self-removal below take their paths as given (paths::ExtendedLengthPath
 // for long ones) and allocate nothing, so that they can follow the stage's last allocation.
 
-// Renames a file within its folder, replacing none; false when it was not renamed. While
-// another program holds the file open without delete sharing (a virus scanner, say), it tries
-// again for up to `patienceMs` milliseconds.
-bool RenameFile(const WideText& from, const WideText& to, unsigned patienceMs = 0);
+enum class RenameResult { Renamed, NameTaken, Failed };
+
+// Renames a file within its folder, replacing none. NameTaken: a file or folder of the new name
+// is there. While another program holds the file open without delete sharing (a virus scanner,
+// say), it tries again for up to `patienceMs` milliseconds.
+RenameResult RenameFile(const WideText& from, const WideText& to, unsigned patienceMs = 0);
 
 // Deletes a file of the program's own, clearing its read-only attribute just before (and
-// setting it again when the file stays); true when the file is gone.
+// setting it again when the file stays); true when the file is gone, as looked up after the
+// delete (Wine reports success for a file the Unix side would not unlink).
 bool DeleteOwnFile(const WideText& path);
 
 // A process of `program` started suspended, hidden and without a console window
-// (CREATE_NO_WINDOW), in `folder`, inheriting no handle. It runs only once resumed; one that
-// is not resumed is terminated when this object ends.
+// (CREATE_NO_WINDOW), in `folder`. Its standard input is the read end of a pipe whose write end
+// only this process holds, and which closes when this process ends: the one handle it
+// inherits. Once resumed, it runs at once; it is terminated when this object ends unless it
+// was handed over.
 class SuspendedProcess {
   public:
     // CreateProcessW may write into `commandLine`.
@@ -134,13 +142,17 @@ class SuspendedProcess {
     SuspendedProcess& operator=(const SuspendedProcess&) = delete;
     ~SuspendedProcess();
     bool Started() const { return process_ != nullptr; }
-    // Lets it run on its own; the program does not wait for it.
-    void Resume();
+    // Lets it run; false when the system did not.
+    bool Resume();
+    // Lets it go on after this object: the write end of its input stays open until this
+    // process ends.
+    void HandOver();
 
   private:
     void* process_ = nullptr;
     void* thread_ = nullptr;
-    bool resumed_ = false;
+    void* inputEnd_ = nullptr;
+    bool handedOver_ = false;
 };
 
 }  // namespace platform

@@ -9,7 +9,8 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 from test_frame_settings import DEFAULT_BYTES, LOAD_ONLY
-from winelab import WineTestCase, build_dir, memory_limit
+from test_self_removal import start_faulty
+from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, build_dir, memory_limit
 
 MIB = 1 << 20
 BOUND = 64 * MIB  # the largest settings file the program reads
@@ -34,6 +35,26 @@ class Failures(WineTestCase):
                 box, _ = self.run_failing(folder)
                 self.assertErrorBox(box, f"Impossible d'ouvrir le fichier {self.settings_path(folder)}.")
                 self.assertEqual((folder / "Vnt.ini").stat().st_size, size)
+
+    def test_a_read_that_stops_part_way(self):
+        # The disk or the network stops answering: the first read gets part of the file, the
+        # next fails or finds the end. Part of the settings is no settings.
+        for what, first_read in (("after 64 bytes", 64), ("at the start", 0)):
+            with self.case(what):
+                folder = self.new_folder("read_stops", settings=DEFAULT_BYTES)
+                run = start_faulty(self.wine, self.wine.windows_path(folder / "Vnt.exe"), "read",
+                                   first_read)
+                try:
+                    box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
+                    self.assertEqual(box["exit"], ["0"], "no error box appeared")
+                    self.assertErrorBox(box, f"Impossible d'ouvrir le fichier {self.settings_path(folder)}.")
+                    self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 30000)["exit"],
+                                     ["0"])
+                    self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
+                finally:
+                    self.kill_vnt(run)
+                self.assertEqual(list(self.wine.desktop().iterdir()), [])
+                self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
     def test_a_file_at_the_bound_loads(self):
         folder = self.sparse_settings("at_bound", BOUND)

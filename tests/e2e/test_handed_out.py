@@ -1,6 +1,8 @@
 """A program handed out as a download and double-clicked: names Windows can't use for the
 shortcut, and starts of one program file while it already runs."""
-import struct
+import contextlib
+import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -32,24 +34,58 @@ class ShortcutNames(ShortcutCase):
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])
 
 
-def run_mutex_name(path):
+def run_mutex_name(wine, path):
     """The name of the mark a run of the program file at `path` makes: "Local\\Vantrel-" and the
-    64-bit FNV-1a hash of the path's UTF-16 units in capitals, in hexadecimal."""
-    value = 0xCBF29CE484222325
-    units = path.upper().encode("utf-16-le")
-    for unit in struct.unpack(f"<{len(units) // 2}H", units):
-        value = ((value ^ unit) * 0x100000001B3) % (1 << 64)
-    return f"Local\\Vantrel-{value:016X}"
+    file's identity, its volume serial and its index as Windows gives them (faulty.exe reads
+    them there)."""
+    return "Local\\Vantrel-" + file_fact(wine, "identity", path)
+
+
+def file_fact(wine, fact, path):
+    """What faulty.exe reads of the file at `path` (a Windows path): "identity" or "short"."""
+    result = wine.wine(wine.tool("faulty.exe"), fact, path, check=True)
+    key, _, value = result.stdout.decode("utf-8", "replace").strip().partition("=")
+    assert key == fact, result.stdout
+    return value
+
+
+@contextlib.contextmanager
+def linked(wine, link, target):
+    """The prefix's dosdevices entry `link` ("v:", "unc/server/share") points at the host folder
+    `target` while the block runs."""
+    path = wine.prefix / "dosdevices" / link
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if path.is_symlink():
+        path.unlink()
+    path.symlink_to(os.path.relpath(target, path.parent))
+    try:
+        yield
+    finally:
+        path.unlink()
+        if link.startswith("unc/"):
+            shutil.rmtree(wine.prefix / "dosdevices" / "unc", ignore_errors=True)
 
 
 class OneRunMark(ShortcutCase):
-    def test_the_same_file_by_another_spelling_ends_at_once(self):
-        folder = self.failing_folder("Mark")
-        first = self.wine.start_program(self.exe_path(folder))
+    def test_the_same_file_by_another_path_ends_at_once(self):
+        # While a first run waits behind its box, a start of the same file by another path
+        # shows nothing and ends. Under Wine the 8.3 path holds also by the path alone (Wine
+        # gives the program its long path); a second drive letter does not.
+        folder = self.failing_folder("Mark by any path")
+        short = file_fact(self.wine, "short", self.exe_path(folder))
+        self.assertNotIn("Mark by any path", short)
+        spellings = [("letter case", "c:\\TESTS\\mark BY ANY path\\vnt.EXE"),
+                     ("a second drive letter", "V:\\tests\\Mark by any path\\Vnt.exe"),
+                     ("the 8.3 path", short)]
+        with linked(self.wine, "v:", self.wine.prefix / "drive_c"):
+            for what, spelling in spellings:
+                with self.subTest(what):
+                    self.assert_second_start_ends(self.exe_path(folder), spelling)
+
+    def assert_second_start_ends(self, path, spelling):
+        first = self.wine.start_program(path)
         try:
             self.assertEqual(self.wine.probe("msgbox", 60000, "none")["exit"], ["0"])
-            spelling = "c:\\TESTS\\mark\\vnt.EXE"
-            self.assertEqual(spelling.upper(), self.exe_path(folder).upper())
             second = self.wine.start_program(spelling)
             try:
                 self.assertEqual(second.wait(timeout=30), 0)
@@ -57,23 +93,39 @@ class OneRunMark(ShortcutCase):
                 self.fail("the second start did not end: it took itself for another file")
             finally:
                 self.kill_vnt(second)
+                # A second box, if one came, is closed with its run.
+                self.wine.probe("msgbox", 100, "none")
             self.assertEqual(self.wine.probe("msgbox", 10000, "ok")["count"], ["1"])
             self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 30000)["exit"],
                              ["0"])
             self.assertEqual(first.wait(timeout=RUN_TIMEOUT), 0)
         finally:
             self.kill_vnt(first)
+            self.wine.probe("gone", WINDOW_CLASS, CAPTION, 10000)
 
     def test_a_mark_this_run_may_not_open_counts(self):
         # As when a run started as administrator is under way: its mark exists, with rights this
         # start lacks. The start ends without writing anything.
         folder = self.new_folder()
-        with self.helper_running("marker.exe", run_mutex_name(self.exe_path(folder)), 120000):
+        with self.helper_running("marker.exe", run_mutex_name(self.wine, self.exe_path(folder)),
+                                 120000):
             self.run_to_end(folder)
             self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe"])
         # Once the other run is over, a start runs.
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
+
+
+class NetworkPath(ShortcutCase):
+    def test_started_from_a_network_path(self):
+        # Wine 8 gives the program "UNC\\server\\share\\Vnt.exe" as its path: the run goes on, and
+        # the removal stays off, as for every network folder.
+        share = self.new_folder("share", settings(end_del="1"))
+        with linked(self.wine, "unc/vntserver/share", share):
+            self.run_to_end(share, exe="\\\\vntserver\\share\\Vnt.exe")
+            self.wait_removal_ended()
+        self.assertEqual(self.saved()["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+        self.assertEqual(sorted(p.name for p in share.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
 
 class DoubleStarts(ShortcutCase):

@@ -3,12 +3,14 @@ by a real run under Wine, in exactly that text."""
 import os
 import re
 import shutil
+import time
 import unittest
 from pathlib import Path
 
 from test_frame_settings import LOAD_ONLY
 from test_shortcut import (GAME_KEY, LINK, SHELL_LINK_CLASS, TEST_APPID, ShortcutCase,
                            settings, shell_link_class_restored)
+from test_self_removal import start_faulty
 from winelab import file_size_limit, memory_limit
 
 README = Path(__file__).resolve().parents[2] / "README.md"
@@ -99,6 +101,30 @@ class Messages(ShortcutCase):
         folder = self.new_folder("messages", LOAD_ONLY + b"\n" * (16 * MIB))
         return folder, "Mémoire insuffisante.", {"preexec": memory_limit(100 * MIB)}
 
+    def program_not_restored(self):
+        # The settings file held, the removal is called off; the renamed program is held past
+        # the program's patience (faults.dll does it as a scanner would). The name it has is
+        # made of the process id, read before the program runs.
+        folder = self.new_folder("messages", settings(end_del="1"))
+        self.enterContext(self.holding(folder / "Vnt.ini", "read", "r"))
+        pid_file, go = (self.wine.prefix / "drive_c" / name for name in ("faulty-pid", "faulty-go"))
+        pid_file.unlink(missing_ok=True)
+        go.unlink(missing_ok=True)
+        process = start_faulty(self.wine, self.exe_path(folder), "hold", 60000, pid_file, go)
+        self.addCleanup(self.kill_vnt, process)
+        deadline = time.monotonic() + 60
+        while not pid_file.exists() or not pid_file.read_text().strip():
+            self.assertIsNone(process.poll(), "faulty.exe ended before it started the program")
+            self.assertLess(time.monotonic(), deadline, "the program was not started")
+            time.sleep(0.05)
+        renamed = f"Vnt-removal-{int(pid_file.read_text()):08X}.tmp"
+
+        def started(exe):
+            go.touch()
+            return process
+        return (folder, "Le programme n'a pas pu reprendre son nom : il se trouve dans "
+                f"{self.wine.windows_path(folder)}\\{renamed}.", {"started": started})
+
     TABLE = {
         "Impossible de créer le fichier *path*": [cannot_create],
         "Impossible d'ouvrir le fichier *path*": [cannot_open],
@@ -112,6 +138,8 @@ class Messages(ShortcutCase):
         "Nom de raccourci incorrect '*name*'": [bad_name],
         "Impossible d'enregistrer le raccourci *path*": [cannot_save],
         "Mémoire insuffisante": [out_of_memory],
+        "Le programme n'a pas pu reprendre son nom : il se trouve dans *path*":
+            [program_not_restored],
     }
 
     def settings_path(self, folder):

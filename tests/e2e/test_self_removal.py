@@ -1,9 +1,13 @@
 """Self-removal after a saved shortcut, end to end: whole or not at all, from any folder."""
 import contextlib
 import re
+import subprocess
+import tempfile
+import time
 import unittest
 
-from test_shortcut import LINK, ShortcutCase, settings
+from test_shortcut import GAME_KEY, LINK, ShortcutCase, settings
+from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 
 CMD = "C:\\windows\\system32\\cmd.exe"
 CREATE_SUSPENDED = 0x00000004
@@ -152,17 +156,156 @@ class SelfRemoval(ShortcutCase):
         application, command, _, _, inherit, flags, environment, current = \
             relay_arguments(starts[0][1])[:8]
         self.assertEqual(application, CMD)
-        self.assertRegex(command, r'^cmd /D /Q /C "for /L %i in \(1,1,30\) do \('
-                         r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul & '
+        self.assertRegex(command, r'^cmd /D /Q /C "set /p VNT_END= >nul 2>nul & '
+                         r'for /L %i in \(1,1,30\) do \('
                          r'del /F /A (Vnt-removal-[0-9A-F]{8}\.tmp) 2>nul & '
-                         r'if not exist \1 \(exit \) \)"$')
+                         r'if not exist \1 \(exit \) & '
+                         r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul 2>nul \)"$')
         self.assertNotIn("Traced", command)
         self.assertNotIn("tests", command)
         self.assertEqual(int(flags, 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
-        self.assertEqual((inherit, environment), ("00000000", "00000000"))
+        # One handle is inherited, the read end of the pipe that ends with the program.
+        self.assertEqual((inherit, environment), ("00000001", "00000000"))
         self.assertEqual(current, self.wine.windows_path(folder) + "\\")
 
+    def test_no_install_folder_keeps_both_files(self):
+        # The community's pair run before the game is installed: the shortcut to
+        # \FLASHPOINTRESISTANCE.EXE is saved, and the program stays to make a working one later.
+        for what, install in (("no value", None), ("an empty value", "")):
+            with self.case(what):
+                self.wine.reg_delete(GAME_KEY)
+                if install is not None:
+                    self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", install)
+                folder = self.new_folder("not_installed", settings(end_del="1"))
+                self.run_removal(folder)
+                # "\FLASHPOINTRESISTANCE.EXE", which Wine's shell stores on the current drive.
+                self.assertEqual(self.saved()["Local path"], "C:\\FLASHPOINTRESISTANCE.EXE")
+                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+
+    def test_a_failed_resume_keeps_both_files(self):
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.assertEqual(self.run_faulty(folder, "resume", 0), "0")
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+
+    def test_a_file_left_with_the_first_name(self):
+        # An earlier run of the same process id left its renamed program: the run takes the
+        # next name, and the file left stays as it was.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        pid_file, go = (self.wine.prefix / "drive_c" / name for name in ("faulty-pid", "faulty-go"))
+        pid_file.unlink(missing_ok=True)
+        go.unlink(missing_ok=True)
+        run = self.start_faulty(folder, "none", 0, pid_file=pid_file, go=go)
+        try:
+            deadline = time.monotonic() + 60
+            while not pid_file.exists() or not pid_file.read_text().strip():
+                self.assertIsNone(run.poll(), "faulty.exe ended before it started the program")
+                self.assertLess(time.monotonic(), deadline, "the program was not started")
+                time.sleep(0.05)
+            left = folder / f"Vnt-removal-{int(pid_file.read_text()):08X}.tmp"
+            left.write_bytes(b"left from before")
+            go.touch()
+            self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
+        finally:
+            self.kill_vnt(run)
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, [left.name])
+        self.assertEqual(left.read_bytes(), b"left from before")
+
+    def test_a_settings_file_reported_deleted_but_still_there(self):
+        # Wine's DeleteFile reports success for a file the Unix side will not unlink (here an
+        # immutable one): the program's removal is called off.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        ini = folder / "Vnt.ini"
+        if subprocess.run(["chattr", "+i", str(ini)], capture_output=True).returncode != 0:
+            self.skipTest("chattr +i needs root (CAP_LINUX_IMMUTABLE) and a file system that has it")
+        try:
+            self.run_removal(folder)
+            self.assertTrue((self.wine.desktop() / LINK).is_file())
+            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+            self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+            self.assertEqual(ini.read_bytes(), settings(end_del="1"))
+        finally:
+            subprocess.run(["chattr", "-i", str(ini)], check=True)
+
+    def test_a_scanner_holds_the_renamed_program_while_the_removal_is_called_off(self):
+        # The settings file is held, so the removal is called off; the renamed program is held a
+        # while too, as a scanner does with a file just renamed. It gets its name back once let
+        # go; held past the program's patience, a box says where it is.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.ini", "read", "r"):
+            self.assertEqual(self.run_faulty(folder, "hold", 1500), "0")
+        self.wait_removal_ended()
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+
+        self.setUp()
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.ini", "read", "r"):
+            run = self.start_faulty(folder, "hold", 20000)
+            try:
+                box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
+                self.assertEqual(box["exit"], ["0"], "no error box appeared")
+                self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 30000)["exit"],
+                                 ["0"])
+                self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
+            finally:
+                self.kill_vnt(run)
+        self.wait_removal_ended()
+        left = [p.name for p in folder.iterdir() if p.name != "Vnt.ini"]
+        self.assertEqual(len(left), 1, left)
+        self.assertRegex(left[0], r"^Vnt-removal-[0-9A-F]{8}\.tmp$")
+        self.assertEqual((folder / left[0]).read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual(box["count"], ["1"])
+        self.assertEqual(box["text"], ["Le programme n'a pas pu reprendre son nom : il se trouve "
+                                       f"dans {self.wine.windows_path(folder)}\\{left[0]}."])
+
+    def test_without_ping_no_try_comes_before_the_programs_end(self):
+        # ping.exe missing (or blocked): the command's tries are not spaced, yet they wait for
+        # the program's end, here 5 s after the command was started.
+        cases = [("at once", None), ("5 s after the command starts", ("late", 5000))]
+        with self.ping_away():
+            for what, fault in cases:
+                with self.case(what):
+                    folder = self.new_folder("no_ping", settings(end_del="1"))
+                    if fault:
+                        self.assertEqual(self.run_faulty(folder, *fault), "0")
+                    else:
+                        self.run_to_end(folder)
+                    self.wait_removal_ended()
+                    self.assertTrue((self.wine.desktop() / LINK).is_file())
+                    self.assertFiles(folder, [])
+
     # tools
+
+    def start_faulty(self, folder, fault, number, pid_file=None, go=None):
+        """Starts Vnt.exe through faulty.exe with `fault` armed (see faults.c); finish_probe
+        waits for it and returns its facts."""
+        return start_faulty(self.wine, self.exe_path(folder), fault, number, pid_file, go)
+
+    def run_faulty(self, folder, fault, number):
+        """Runs Vnt.exe with `fault` armed until it ends by itself; its exit code."""
+        run = self.start_faulty(folder, fault, number)
+        try:
+            return self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"][0]
+        finally:
+            self.kill_vnt(run)
+
+    @contextlib.contextmanager
+    def ping_away(self):
+        ping = self.wine.prefix / "drive_c" / "windows" / "system32" / "ping.exe"
+        away = ping.with_name("ping.exe.away")
+        if away.exists() and not ping.exists():  # left so by a run that was killed
+            away.rename(ping)
+        ping.rename(away)
+        try:
+            yield
+        finally:
+            away.rename(ping)
 
     def attrib(self, change, path):
         self.wine.wine("attrib", change, self.wine.windows_path(path), check=True)
@@ -181,6 +324,20 @@ class SelfRemoval(ShortcutCase):
             yield
         finally:
             away.rename(cmd)
+
+
+def start_faulty(wine, exe, fault, number, pid_file=None, go=None):
+    """Starts `exe` (a Windows path) through faulty.exe with `fault` and `number` armed ("none"
+    for no fault); with pid_file and go (host paths), it writes the process id and waits for
+    `go` before the program runs. wine.finish_probe waits for it and returns its facts."""
+    output = tempfile.TemporaryFile()
+    args = [wine.tool("faulty.exe"), fault, str(number),
+            wine.windows_path(pid_file) if pid_file else "-", wine.windows_path(go) if go else "-",
+            str(RUN_TIMEOUT * 1000), exe]
+    process = subprocess.Popen(["wine", *args], env=wine.env, stdin=subprocess.DEVNULL,
+                               stdout=output, stderr=subprocess.STDOUT, cwd=wine.prefix / "drive_c")
+    process.output = output
+    return process
 
 
 def relay_arguments(text):

@@ -60,6 +60,8 @@ class Wine:
                       self.build_dir / "tests" / "e2e" / "probe" / "probeshow.dll",
                       self.build_dir / "tests" / "e2e" / "holder.exe",
                       self.build_dir / "tests" / "e2e" / "marker.exe",
+                      self.build_dir / "tests" / "e2e" / "faulty.exe",
+                      self.build_dir / "tests" / "e2e" / "faults.dll",
                       self.build_dir / "tests" / "e2e" / "bareobject.dll",
                       self.build_dir / "tests" / "e2e" / "windowslink.dll",
                       self.build_dir / "tests" / "e2e" / "recorder.exe"]
@@ -338,14 +340,17 @@ class WineTestCase(unittest.TestCase):
         self.assertEqual(code, 0)
 
     def run_failing(self, folder, *, close_with="ok", extra_env=None, preexec=None, exe=None,
-                    hooked=None):
+                    hooked=None, started=None):
         """Runs Vnt.exe into a failure; returns the error box's and the window's facts after
         pressing OK in the box, then ends the program with its button (or by closing it).
         hooked: a probe command and its first argument (such as ("vanish", KEY)) that starts
-        the program with its hook in place."""
+        the program with its hook in place. started: a function of the exe's path that starts
+        it through a helper reporting exit_code=N as the probe does."""
         exe = exe or self.exe_path(folder)
         if hooked:
             process = self.wine.start_probe(*hooked, RUN_TIMEOUT * 1000, exe)
+        elif started:
+            process = started(exe)
         else:
             process = self.wine.start_program(exe, extra_env=extra_env, preexec=preexec)
         try:
@@ -361,7 +366,7 @@ class WineTestCase(unittest.TestCase):
                 self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"], ["0"])
             else:
                 self.assertEqual(self.wine.probe("close", WINDOW_CLASS, CAPTION, 10000)["exit"], ["0"])
-            if hooked:
+            if hooked or started:
                 self.assertEqual(self.wine.finish_probe(process, RUN_TIMEOUT)["exit_code"], ["0"])
             else:
                 self.assertEqual(process.wait(timeout=RUN_TIMEOUT), 0)

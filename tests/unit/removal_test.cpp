@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "wide_print.h"
 
 namespace {
@@ -13,18 +15,55 @@ TEST(Removal, OnlyExactlyOne) {
     }
 }
 
+TEST(Removal, NotWithoutAnInstallFolder) {
+    // The game not installed yet: the program and its settings stay to make a working
+    // shortcut later.
+    const struct {
+        const wchar_t* endDel;
+        const wchar_t* installDir;
+        bool goesAhead;
+    } cases[] = {
+        {L"1", L"C:\\Games\\OFP", true},
+        {L"1", L"\\", true},  // a folder, if an odd one
+        {L"1", L"", false},
+        {L"0", L"C:\\Games\\OFP", false},
+        {L"", L"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanup::RemovalGoesAhead(c.endDel, c.installDir), c.goesAhead)
+            << testing::PrintToString(WideText(c.endDel)) << " "
+            << testing::PrintToString(WideText(c.installDir));
+    }
+}
+
 TEST(Removal, FileNameOfLettersDigitsAndDots) {
     EXPECT_EQ(cleanup::RemovalFileName(0x1A2Bu), L"Vnt-removal-00001A2B.tmp");
     EXPECT_EQ(cleanup::RemovalFileName(0xFFFFFFFFu), L"Vnt-removal-FFFFFFFF.tmp");
     EXPECT_NE(cleanup::RemovalFileName(1), cleanup::RemovalFileName(2));
 }
 
+TEST(Removal, AnotherNameAtEachTry) {
+    // A file left by an earlier run of the same process id takes the first name.
+    EXPECT_EQ(cleanup::RemovalFileName(0x1A2Bu, 0), L"Vnt-removal-00001A2B.tmp");
+    EXPECT_EQ(cleanup::RemovalFileName(0x1A2Bu, 1), L"Vnt-removal-00001A2B-1.tmp");
+    EXPECT_EQ(cleanup::RemovalFileName(0x1A2Bu, 9), L"Vnt-removal-00001A2B-9.tmp");
+    std::set<WideText> names;
+    for (unsigned attempt = 0; attempt < cleanup::kRemovalNameTries; ++attempt) {
+        const WideText name = cleanup::RemovalFileName(7, attempt);
+        EXPECT_EQ(name.find_first_not_of(L"Vntremoval-0123456789ABCDEF.tmp"), WideText::npos);
+        EXPECT_LE(name.size(), 26u);
+        names.insert(name);
+        EXPECT_EQ(names.count(cleanup::RemovalFileName(8, attempt)), 0u);  // another process's
+    }
+    EXPECT_EQ(names.size(), cleanup::kRemovalNameTries);
+}
+
 TEST(Removal, CommandLineNamesOnlyTheFile) {
     EXPECT_EQ(cleanup::RemovalCommandLine(L"C:\\windows\\system32", L"Vnt-removal-00001A2B.tmp"),
-              L"cmd /D /Q /C \"for /L %i in (1,1,30) do "
-              L"(\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul & "
-              L"del /F /A Vnt-removal-00001A2B.tmp 2>nul & "
-              L"if not exist Vnt-removal-00001A2B.tmp (exit ) )\"");
+              L"cmd /D /Q /C \"set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do "
+              L"(del /F /A Vnt-removal-00001A2B.tmp 2>nul & "
+              L"if not exist Vnt-removal-00001A2B.tmp (exit ) & "
+              L"\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul )\"");
 }
 
 TEST(Removal, FolderThatFitsAsTheCommandsCurrentFolder) {

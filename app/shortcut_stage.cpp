@@ -162,14 +162,17 @@ bool SaveChecked(platform::ShellLink& link, const LinkTexts& meant, const WideTe
 // virus scanner, say).
 constexpr unsigned kMovePatienceMs = 3000;
 
-// The file the shortcut is saved and checked in, removed when the stage ends: a shortcut that
-// took its name has left it already.
+// The file the shortcut is saved and checked in, removed when the stage ends without having
+// moved it onto the shortcut's name.
 struct CheckedFile {
     explicit CheckedFile(WideText name) : path(std::move(name)) {}
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
-    ~CheckedFile() { platform::RemoveFile(path); }
+    ~CheckedFile() {
+        if (!moved) platform::RemoveFile(path);
+    }
     const WideText path;
+    bool moved = false;
 };
 
 }  // namespace
@@ -198,11 +201,9 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     const WideText linkPath = *desktop + saved.linkFileName;
     // Saved under a name of its own first and read back as a double click will read it: only a
     // shortcut that starts what was meant replaces one the user has under its name.
-    const CheckedFile checked(*desktop + L"\\" +
-                              shortcut::TemporaryLinkName(platform::ProcessId()));
-    if (!SaveChecked(link, meant, checked.path) ||
-        !platform::MoveOnto(checked.path, linkPath, kMovePatienceMs)) {
-        throw RunFailure(WithValue(messages::kCannotSave, linkPath));
-    }
+    CheckedFile checked(*desktop + L"\\" + shortcut::TemporaryLinkName(platform::ProcessId()));
+    checked.moved = SaveChecked(link, meant, checked.path) &&
+                    platform::MoveOnto(checked.path, linkPath, kMovePatienceMs);
+    if (!checked.moved) throw RunFailure(WithValue(messages::kCannotSave, linkPath));
     return saved;
 }

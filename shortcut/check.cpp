@@ -40,6 +40,17 @@ bool Exists(const PathForms& forms) {
     return std::any_of(forms.begin(), forms.end(), [](const PathForm& f) { return f.file; });
 }
 
+// A program is started by a path, and in a folder, of at most 259 characters (MAX_PATH less its
+// terminator; a folder's counted with its final "\"): a longer one starts nothing.
+constexpr std::size_t kLongestStartPath = 259;
+
+bool Startable(const PathForms& forms, bool folder) {
+    return std::any_of(forms.begin(), forms.end(), [folder](const PathForm& f) {
+        const bool slashToAdd = folder && (f.capitals.empty() || f.capitals.back() != L'\\');
+        return f.capitals.size() + (slashToAdd ? 1 : 0) <= kLongestStartPath;
+    });
+}
+
 bool KeptOrCutShort(WideView meant, WideView read) {
     return read.size() <= meant.size() && meant.substr(0, read.size()) == read;
 }
@@ -53,8 +64,9 @@ bool SamePlace(const PathForms& meant, const PathForms& read) {
 
 LostFields Compare(const LinkFacts& meant, const LinkFacts& read) {
     LostFields lost;
-    lost.target = !SamePlace(meant.target, read.target);
-    lost.workingDirectory = !SamePlace(meant.workingDirectory, read.workingDirectory);
+    lost.target = !SamePlace(meant.target, read.target) || !Startable(read.target, false);
+    lost.workingDirectory = !SamePlace(meant.workingDirectory, read.workingDirectory) ||
+                            !Startable(read.workingDirectory, true);
     lost.arguments = meant.arguments != read.arguments;
     lost.description = !KeptOrCutShort(meant.description, read.description);
     lost.icon =

@@ -53,9 +53,12 @@ class FoldersOutsideTheCodePage(ShortcutCase):
 
     def test_an_install_folder_outside_the_code_page(self):
         self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", GAMES)
+        self.install_game(GAMES + "\\FLASHPOINTRESISTANCE.EXE")
         self.run_to_end(self.new_folder(settings=settings(shortcut_icon="ofp.ico")))
         link = self.saved()
-        # Wine keeps the target itself in the ANSI code page only; the other fields are UTF-16.
+        # Wine keeps the target itself in the ANSI code page only, so it names the game by its
+        # short form; the other fields are UTF-16.
+        self.assertNotIn("?", link["Local path"])
         self.assertEqual(link["Working directory"], GAMES + "\\")
         self.assertEqual(link["Icon location"], GAMES + "\\ofp.ico")
 

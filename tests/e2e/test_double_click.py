@@ -17,6 +17,9 @@ TARGETS = [
     ("Cyrillic", "Игры\\OFP", "Игра.exe", False),
     ("CJK", "游戏", "游戏.exe", False),
     ("emoji", "Games 🎮", "🎮.exe", False),
+    # Longer than a program can be started by, or in: the target and the working folder too
+    # are saved in their short forms.
+    ("a path of 332 characters", "\\".join(["long " + "x" * 60] * 5), "Game.exe", False),
 ]
 SHELLS = ("Wine's shell", "as Windows' shell")
 
@@ -32,15 +35,10 @@ class DoubleClickCase(EncodingCase):
     def install(self, folder, file_name=None):
         """The install folder C:\\FOLDER in the registry, holding the recorder as FILE_NAME
         (none when not given); the folder's Windows path."""
-        path = self.wine.prefix / "drive_c" / folder.replace("\\", "/")
-        if path.exists():
-            for entry in path.iterdir():
-                entry.unlink()
-        path.mkdir(parents=True, exist_ok=True)
+        self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\" + folder)
         if file_name:
             recorder = self.wine.prefix / "drive_c" / "vnt-tools" / "recorder.exe"
-            (path / file_name).write_bytes(recorder.read_bytes())
-        self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\" + folder)
+            self.install_game(f"C:\\{folder}\\{file_name}", recorder.read_bytes())
         return "C:\\" + folder
 
     def recorded(self):

@@ -79,6 +79,9 @@ class EveryEncodingEveryCodePage(EncodingCase):
             for what, data, words in cases:
                 with self.subTest(code_page=code_page, encoding=what):
                     self.setUp()
+                    # Installed: Wine's shell keeps a target outside the code page only by its
+                    # short form.
+                    self.install_game(f"C:\\Game\\{words}\\game.exe")
                     self.run_in(code_page, data)
                     name = NAME.replace(WORDS, words)
                     self.assertEqual([p.name for p in self.wine.desktop().iterdir()],
@@ -91,15 +94,17 @@ class EveryEncodingEveryCodePage(EncodingCase):
 
     def test_a_target_outside_the_code_page(self):
         # Wine keeps the target itself (its link info and item list) in the ANSI code page
-        # only, converted by Wine with look-alikes ("C:\\Game\\Lodz\\Lodz.exe"): the target's
-        # folder is the working directory, and the same file named as the icon shows its
-        # name, both in UTF-16.
+        # only, converted by Wine with look-alikes ("C:\\Game\\Lodz\\Lodz.exe", another file),
+        # so the installed game is named by its short form: the target's folder is the working
+        # directory, and the same file named as the icon shows its name, both in UTF-16.
         data = settings_text(shortcut_exe="Łódź\\Łódź.exe", shortcut_icon="Łódź\\Łódź.exe")
         for code_page in CODE_PAGES:
             with self.subTest(code_page=code_page):
                 self.setUp()
+                self.install_game("C:\\Game\\Łódź\\Łódź.exe")
                 self.run_in(code_page, data.encode("utf-8"))
                 link = self.saved()
+                self.assertNotIn("Lodz", link["Local path"])
                 self.assertEqual(link["Working directory"], "C:\\Game\\Łódź\\")
                 self.assertEqual(link["Icon location"], "C:\\Game\\Łódź\\Łódź.exe")
 
@@ -108,9 +113,13 @@ class EveryEncodingEveryCodePage(EncodingCase):
         # separators; "Łódź" has no equivalent in code page 1252.
         data = settings_text(shortcut_name="Łódź ∕ ＼", shortcut_exe="sub＼game.exe",
                              shortcut_parameters="-mod=a∕b", shortcut_icon="i＼g.ico")
+        # Wine's shell would keep the target as "C:\\Game\\sub\\game.exe", another file: the
+        # installed game is named by its short form.
+        self.install_game("C:\\Game\\sub＼game.exe")
         self.run_in("1252", data.encode("utf-8"))
         self.assertEqual([p.name for p in self.wine.desktop().iterdir()], ["Łódź ∕ ＼.lnk"])
         link = self.saved("Łódź ∕ ＼.lnk")
+        self.assertNotIn("sub\\", link["Local path"])
         self.assertEqual(link["Working directory"], "C:\\Game\\")
         self.assertEqual(link["Command line arguments"], "-mod=a∕b")
         self.assertEqual(link["Icon location"], "C:\\Game\\i＼g.ico")
@@ -121,6 +130,7 @@ class TheRegistryAndTheBox(EncodingCase):
         key = "HKLM\\Software\\Игры Łódź"
         self.addCleanup(self.wine.reg_delete, key)
         self.wine.reg_add(key, "Élite", "REG_SZ", "C:\\Игры\\OFP")
+        self.install_game("C:\\Игры\\OFP\\FLASHPOINTRESISTANCE.EXE")
         data = settings_text(reg_open_key="Software\\Игры Łódź", reg_sub_key="Élite")
         for code_page in CODE_PAGES:
             for what, encode in ENCODINGS.items():

@@ -2,6 +2,7 @@
 import contextlib
 import shutil
 import unittest
+from pathlib import Path
 
 from winelab import WineTestCase, read_shortcut
 from test_frame_settings import DEFAULT_BYTES
@@ -49,6 +50,15 @@ class ShortcutCase(WineTestCase):
         self.wine.reg_delete(TEST_KEY)
         self.wine.reg_delete(GAME_KEY)
         self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\Game")
+
+    def install_game(self, target, data=b"the game"):
+        """A file at `target`, a Windows path on C:, as an installed game's; removed again when
+        the case ends."""
+        path = self.wine.prefix / "drive_c" / Path(*target[3:].split("\\"))
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        self.addCleanup(path.unlink, missing_ok=True)
+        return path
 
     def saved(self, name=LINK):
         path = self.wine.desktop() / name

@@ -5,12 +5,11 @@
  * back is, for a file that exists, the path as the disk spells it (each part's letter case, the
  * long form of an 8.3 name, an upper-case drive letter), as Windows' shell keeps it, where Wine's
  * gives back the text it was handed. */
-#define WIN32_LEAN_AND_MEAN
 #define COBJMACROS
-#include <objbase.h>
+#include "com_server.h"
+// com_server.h first: it brings the Windows types.
 #include <shlobj.h>
 #include <stddef.h>
-#include <windows.h>
 
 static const CLSID kShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -217,19 +216,7 @@ static HRESULT system_link(IShellLinkW** link) {
     return result;
 }
 
-static HRESULT STDMETHODCALLTYPE factory_query(IClassFactory* self, REFIID iid, void** out) {
-    *out = IsEqualIID(iid, &IID_IUnknown) || IsEqualIID(iid, &IID_IClassFactory) ? self : NULL;
-    return *out ? S_OK : E_NOINTERFACE;
-}
-static ULONG STDMETHODCALLTYPE factory_count(IClassFactory* self) {
-    (void)self;
-    return 1;
-}
-static HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* self, IUnknown* outer, REFIID iid,
-                                                void** out) {
-    (void)self;
-    *out = NULL;
-    if (outer) return CLASS_E_NOAGGREGATION;
+static HRESULT create_object(REFIID iid, void** out) {
     Wrapper* w = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof *w);
     if (!w) return E_OUTOFMEMORY;
     HRESULT result = system_link(&w->inner);
@@ -248,17 +235,3 @@ static HRESULT STDMETHODCALLTYPE factory_create(IClassFactory* self, IUnknown* o
     link_release(&w->link);
     return result;
 }
-static HRESULT STDMETHODCALLTYPE factory_lock(IClassFactory* self, BOOL lock) {
-    (void)self, (void)lock;
-    return S_OK;
-}
-static IClassFactoryVtbl factory_vtbl = {factory_query, factory_count, factory_count,
-                                         factory_create, factory_lock};
-static IClassFactory factory = {&factory_vtbl};
-
-__declspec(dllexport) HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    (void)clsid;
-    return factory_query(&factory, iid, out);
-}
-
-__declspec(dllexport) HRESULT WINAPI DllCanUnloadNow(void) { return S_FALSE; }

@@ -105,6 +105,23 @@ TEST(Compare, WhatWouldNotStartOrShowAsMeant) {
         {"icon index",
          [](shortcut::LinkFacts& f) { f.iconIndex = 0; },
          {false, false, false, false, true}},
+        // The same file and folder, by paths too long to start a program by, or in.
+        {"target of 260 characters",
+         [](shortcut::LinkFacts& f) { f.target[0].capitals = L"C:\\" + WideText(257, L'X'); },
+         {true, false, false, false, false}},
+        {"target of 259 characters",
+         [](shortcut::LinkFacts& f) { f.target[0].capitals = L"C:\\" + WideText(256, L'X'); },
+         {}},
+        {"working folder of 259 characters with its final \\",
+         [](shortcut::LinkFacts& f) {
+             f.workingDirectory[0].capitals = L"C:\\" + WideText(255, L'X') + L"\\";
+         },
+         {}},
+        {"working folder of 259 characters without it",
+         [](shortcut::LinkFacts& f) {
+             f.workingDirectory[0].capitals = L"C:\\" + WideText(256, L'X');
+         },
+         {false, true, false, false, false}},
     };
     for (const auto& c : cases) {
         shortcut::LinkFacts read = Meant();

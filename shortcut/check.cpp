@@ -64,8 +64,10 @@ bool SamePlace(const PathForms& meant, const PathForms& read) {
 
 LostFields Compare(const LinkFacts& meant, const LinkFacts& read) {
     LostFields lost;
-    lost.target = !SamePlace(meant.target, read.target) || !Startable(read.target, false);
+    lost.target = !SamePlace(meant.target, read.target) || !Startable(meant.target, false) ||
+                  !Startable(read.target, false);
     lost.workingDirectory = !SamePlace(meant.workingDirectory, read.workingDirectory) ||
+                            !Startable(meant.workingDirectory, true) ||
                             !Startable(read.workingDirectory, true);
     lost.arguments = meant.arguments != read.arguments;
     lost.description = !KeptOrCutShort(meant.description, read.description);

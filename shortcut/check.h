@@ -50,11 +50,12 @@ struct LostFields {
 bool SamePlace(const PathForms& meant, const PathForms& read);
 
 // Compares what was read back with what was meant. Target, working folder and icon location are
-// paths (SamePlace), and a target or working folder read is lost too where its path is longer
-// than a program can be started by or in (259 characters, a folder's with its final "\"); the
-// arguments must be the same to the letter, as a cut-off argument starts
-// the game with other options; the description may be kept cut short, as Windows keeps at most
-// 1023 characters of one and it starts nothing; the icon's index must be the same.
+// paths (SamePlace); a target or working folder is lost too where its path, as meant or as read,
+// is longer than a program can be started by or in (259 characters, a folder's with its final
+// "\"): Wine starts no program of a longer path, not even by its short form, and Windows' shell
+// gives a target back in its long form. The arguments must be the same to the letter, as a cut-off
+// argument starts the game with other options; the description may be kept cut short, as Windows
+// keeps at most 1023 characters of one and it starts nothing; the icon's index must be the same.
 LostFields Compare(const LinkFacts& meant, const LinkFacts& read);
 
 // The file name a shortcut is saved under, in the desktop folder, until its file has been read

@@ -1,6 +1,7 @@
 """The saved shortcut opened as a double click opens it, end to end: the program checks the file
 it saved before the file takes its name, under Wine's shell and under a stand-in link object that
 reads a target back as Windows' shell does (windowslink.dll)."""
+import contextlib
 import time
 import unittest
 
@@ -17,10 +18,9 @@ TARGETS = [
     ("Cyrillic", "Игры\\OFP", "Игра.exe", False),
     ("CJK", "游戏", "游戏.exe", False),
     ("emoji", "Games 🎮", "🎮.exe", False),
-    # Longer than a program can be started by, or in: the target and the working folder too
-    # are saved in their short forms.
-    ("a path of 332 characters", "\\".join(["long " + "x" * 60] * 5), "Game.exe", False),
 ]
+# An install folder of 325 characters: no program starts by a longer path than 259 characters.
+LONG_FOLDER = "\\".join(["long " + "x" * 60] * 5)
 SHELLS = ("Wine's shell", "as Windows' shell")
 
 
@@ -63,15 +63,21 @@ class DoubleClickCase(EncodingCase):
             time.sleep(0.1)
         return self.recorded() if self.record_file().exists() else None
 
-    def run_with(self, shell, program):
-        """Runs Vnt.exe in `program` under code page 1252 to its end with Wine's own link object,
-        or with the stand-in that reads targets back as Windows' shell does. The double click
-        that follows opens the shortcut through Wine's own."""
+    @contextlib.contextmanager
+    def link_object(self, shell):
+        """While the block runs, the shell link class makes Wine's own link object, or the
+        stand-in that reads targets back as Windows' shell does. A double click after it opens
+        the shortcut through Wine's own."""
         with shell_link_class_restored(self.wine):
             if shell == "as Windows' shell":
                 server = SHELL_LINK_CLASS + "\\InprocServer32"
                 self.wine.reg_add(server, None, "REG_SZ", self.wine.tool("windowslink.dll"))
                 self.wine.reg_add(server, "ThreadingModel", "REG_SZ", "Apartment")
+            yield
+
+    def run_with(self, shell, program):
+        """Runs Vnt.exe in `program` under code page 1252 to its end with that link object."""
+        with self.link_object(shell):
             self.run_to_end(program, extra_env=self.code_page("1252"))
 
     def assertStarted(self, record, target):
@@ -81,9 +87,10 @@ class DoubleClickCase(EncodingCase):
         self.assertEqual(record["folder"].casefold(), target.rsplit("\\", 1)[0].casefold())
         self.assertTrue(record["command"].endswith(" " + ARGUMENTS), record["command"])
 
-    def assertRefused(self, folder):
+    def assertRefused(self, folder, shell=SHELLS[0]):
         """The run stops with the save's message; no shortcut, both files kept."""
-        box, _ = self.run_failing(folder, extra_env=self.code_page("1252"))
+        with self.link_object(shell):
+            box, _ = self.run_failing(folder, extra_env=self.code_page("1252"))
         desktop = self.wine.windows_path(self.wine.desktop())
         self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
         self.assertNoShortcut()
@@ -131,6 +138,17 @@ class LettersOfEveryKind(DoubleClickCase):
                 self.run_to_end(program, extra_env=self.code_page("1252"))
                 self.assertEqual(self.saved()["Local path"], folder + "\\" + exe)
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])
+
+
+    def test_a_target_longer_than_a_program_is_started_by_stops_the_run(self):
+        # Wine's shell would keep its short form, but Wine starts no program whose path is that
+        # long, and Windows' shell gives back the long form.
+        for shell in SHELLS:
+            for installed in (True, False):
+                with self.case(shell=shell, installed=installed):
+                    self.install(LONG_FOLDER, "Game.exe" if installed else None)
+                    data = settings_text(shortcut_exe="Game.exe", end_del="1").encode("utf-8")
+                    self.assertRefused(self.new_folder("letters", data), shell)
 
 
 class TheUsersOwnShortcut(DoubleClickCase):

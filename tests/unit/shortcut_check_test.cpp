@@ -136,6 +136,22 @@ TEST(Compare, WhatWouldNotStartOrShowAsMeant) {
     }
 }
 
+TEST(Compare, APathMeantLongerThanAProgramIsStartedBy) {
+    // Wine's shell keeps the short form it is given, but no program starts by a path whose
+    // long form is that long.
+    const WideText longFolder = L"C:\\" + WideText(300, L'X') + L"\\";
+    shortcut::LinkFacts meant = Meant();
+    meant.target = Existing((longFolder + L"GAME.EXE").c_str(), kGame);
+    meant.workingDirectory = Existing(longFolder.c_str(), kOther);
+    shortcut::LinkFacts read = meant;
+    read.target = Existing(L"C:\\XXXXXX~1\\GAME.EXE", kGame);
+    read.workingDirectory = Existing(L"C:\\XXXXXX~1\\", kOther);
+    const auto lost = shortcut::Compare(meant, read);
+    EXPECT_TRUE(lost.target);
+    EXPECT_TRUE(lost.workingDirectory);
+    EXPECT_FALSE(lost.arguments || lost.description || lost.icon);
+}
+
 TEST(TemporaryLinkName, NamedByTheProcess) {
     EXPECT_EQ(shortcut::TemporaryLinkName(0x1A2B), L"Vnt-shortcut-00001A2B.tmp");
     EXPECT_EQ(shortcut::TemporaryLinkName(0xFFFFFFFF), L"Vnt-shortcut-FFFFFFFF.tmp");

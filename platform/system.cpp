@@ -101,16 +101,16 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes) {
     return WriteResult::ShortWrite;
 }
 
-std::optional<FileBytes> ReadSharedFile(const WideText& path) {
+std::optional<std::string> ReadSharedFile(const WideText& path) {
     UniqueHandle file(
         NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
-    std::optional<FileBytes> content;
+    std::optional<std::string> content;
     try {
-        content.emplace(static_cast<std::size_t>(size.QuadPart));
+        content.emplace(static_cast<std::size_t>(size.QuadPart), '\0');
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -122,7 +122,7 @@ std::optional<FileBytes> ReadSharedFile(const WideText& path) {
            got > 0) {
         filled += got;
     }
-    content->Truncate(filled);
+    content->resize(filled);
     return content;
 }
 

@@ -1,7 +1,7 @@
 #include "settings/encoding.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace settings {
 
@@ -69,48 +69,8 @@ std::size_t PutUtf16(std::uint32_t point, wchar_t* out) {
     return 2;
 }
 
-// The decoders below write at most one unit per byte read, and a unit only after the bytes it
-// comes from were read: `out` may be the buffer whose end holds `bytes`.
-
-std::size_t DecodeUtf8(std::string_view bytes, wchar_t* out) {
-    std::size_t units = 0;
-    while (!bytes.empty()) {
-        const Utf8Step step = NextUtf8(bytes);
-        bytes.remove_prefix(step.length);
-        units +=
-            step.valid ? PutUtf16(step.point, out + units) : PutUtf16(kReplacement, out + units);
-    }
-    return units;
-}
-
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// Up to the first NUL code unit; an odd last byte is half a unit.
-std::size_t DecodeUtf16(std::string_view bytes, bool bigEndian, wchar_t* out) {
-    const auto unitAt = [bytes, bigEndian](std::size_t i) -> std::uint32_t {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? first << 8 | second : second << 8 | first;
-    };
-    const std::size_t count = bytes.size() / 2;
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t unit = unitAt(i);
-        if (unit == 0) return units;
-        if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(unitAt(i + 1))) {
-            const std::uint32_t low = unitAt(++i);
-            out[units++] = static_cast<wchar_t>(unit);
-            out[units++] = static_cast<wchar_t>(low);
-        } else {
-            out[units++] = IsHighSurrogate(unit) || IsLowSurrogate(unit)
-                               ? kReplacement
-                               : static_cast<wchar_t>(unit);
-        }
-    }
-    if (bytes.size() % 2 != 0) out[units++] = kReplacement;
-    return units;
-}
 
 // Where a piece of ANSI text may end: after a byte below 0x40 (a control character, a blank, a
 // digit or a sign such as "=" in every code page). The piece holds about `most` bytes, or runs
@@ -126,24 +86,92 @@ std::size_t PieceEnd(std::string_view text, std::size_t most) {
     return text.size();
 }
 
-// Piece by piece through a buffer of its own, as the conversion must not write over the bytes
-// it reads.
-std::size_t DecodeAnsi(std::string_view bytes, AnsiToWide ansiToWide, wchar_t* out) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    WideText piece;
-    std::size_t units = 0;
-    while (!bytes.empty()) {
-        const std::size_t end = PieceEnd(bytes, kPiece);
-        piece.resize(end);
-        const std::size_t count = ansiToWide(bytes.substr(0, end), piece.data());
-        bytes.remove_prefix(end);
-        std::memmove(out + units, piece.data(), count * sizeof(wchar_t));
-        units += count;
+// Where UTF-16 text ends: at its first NUL code unit, else with the bytes (an odd last byte
+// included).
+std::size_t Utf16End(std::string_view bytes, std::size_t begin) {
+    for (std::size_t at = begin; at + 1 < bytes.size(); at += 2) {
+        if (bytes[at] == 0 && bytes[at + 1] == 0) return at;
     }
-    return units;
+    return bytes.size();
 }
 
 }  // namespace
+
+TextDecoder::TextDecoder(std::string_view bytes, AnsiToWide ansiToWide, std::size_t pieceBytes)
+    : ansiToWide_(ansiToWide), pieceBytes_(pieceBytes) {
+    const DetectedText detected = DetectEncoding(bytes);
+    encoding_ = detected.encoding;
+    begin_ = bytes.size() - detected.payload.size();
+    const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
+    end_ = utf16 ? Utf16End(bytes, begin_) : begin_ + UpToNul(detected.payload).size();
+}
+
+std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
+                                     WideText& units) const {
+    const std::string_view rest = bytes.substr(from, end_ - from);
+    switch (encoding_) {
+        case TextEncoding::Ansi: {
+            const std::size_t end = PieceEnd(rest, pieceBytes_);
+            units.resize(end);
+            units.resize(ansiToWide_(rest.substr(0, end), units.data()));
+            return from + end;
+        }
+        case TextEncoding::Utf8: {
+            // Whole steps, so that no sequence is cut: a piece runs at most 3 bytes long.
+            units.resize(std::min(rest.size(), pieceBytes_ + 3));
+            std::size_t read = 0, count = 0;
+            while (read < rest.size() && read < pieceBytes_) {
+                const Utf8Step step = NextUtf8(rest.substr(read));
+                read += step.length;
+                count += PutUtf16(step.valid ? step.point : kReplacement, units.data() + count);
+            }
+            units.resize(count);
+            return from + read;
+        }
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            break;
+    }
+    const bool bigEndian = encoding_ == TextEncoding::Utf16Be;
+    const auto unitAt = [rest, bigEndian](std::size_t at) -> std::uint32_t {
+        const auto first = static_cast<unsigned char>(rest[at]);
+        const auto second = static_cast<unsigned char>(rest[at + 1]);
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    // Whole pairs of surrogates; an odd last byte is half a unit.
+    units.resize(std::min(rest.size(), pieceBytes_ + 2));
+    std::size_t read = 0, count = 0;
+    while (read < rest.size() && read < pieceBytes_) {
+        if (rest.size() - read == 1) {
+            units[count++] = kReplacement;
+            ++read;
+            continue;
+        }
+        const std::uint32_t unit = unitAt(read);
+        read += 2;
+        if (IsHighSurrogate(unit) && read + 2 <= rest.size() && IsLowSurrogate(unitAt(read))) {
+            units[count++] = static_cast<wchar_t>(unit);
+            units[count++] = static_cast<wchar_t>(unitAt(read));
+            read += 2;
+        } else {
+            units[count++] = IsHighSurrogate(unit) || IsLowSurrogate(unit)
+                                 ? kReplacement
+                                 : static_cast<wchar_t>(unit);
+        }
+    }
+    units.resize(count);
+    return from + read;
+}
+
+WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, std::size_t pieceBytes) {
+    const TextDecoder decoder(bytes, ansiToWide, pieceBytes);
+    WideText text, piece;
+    for (std::size_t at = decoder.Begin(); at < decoder.End();) {
+        at = decoder.DecodePiece(bytes, at, piece);
+        text += piece;
+    }
+    return text;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -163,27 +191,6 @@ DetectedText DetectEncoding(std::string_view bytes) {
     const std::string_view text = UpToNul(bytes);
     if (HasHighByte(text) && IsValidUtf8(text)) return {TextEncoding::Utf8, bytes};
     return {TextEncoding::Ansi, bytes};
-}
-
-WideText DecodeText(FileBytes bytes, AnsiToWide ansiToWide) {
-    const DetectedText detected = DetectEncoding(bytes.view());
-    WideText& text = bytes.Buffer();
-    std::size_t units = 0;
-    switch (detected.encoding) {
-        case TextEncoding::Ansi:
-            units = DecodeAnsi(UpToNul(detected.payload), ansiToWide, text.data());
-            break;
-        case TextEncoding::Utf8:
-            units = DecodeUtf8(UpToNul(detected.payload), text.data());
-            break;
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be:
-            units = DecodeUtf16(detected.payload, detected.encoding == TextEncoding::Utf16Be,
-                                text.data());
-            break;
-    }
-    text.resize(units);
-    return std::move(text);
 }
 
 }  // namespace settings

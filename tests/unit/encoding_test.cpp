@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "tests/support/code_pages.h"
@@ -13,10 +12,16 @@ namespace {
 using settings::DetectEncoding;
 using settings::TextEncoding;
 
+// The text, read in the program's pieces; read in pieces of a few bytes, it is the same.
 WideText Decoded(const std::string& bytes, settings::AnsiToWide ansi = Latin1) {
-    FileBytes file(bytes.size());
-    std::memcpy(file.data(), bytes.data(), bytes.size());
-    return settings::DecodeText(std::move(file), ansi);
+    const WideText text = settings::DecodeText(bytes, ansi);
+    if (bytes.size() < 1000) {
+        for (const std::size_t piece : {1, 2, 3, 4, 5}) {
+            EXPECT_TRUE(settings::DecodeText(bytes, ansi, piece) == text)
+                << testing::PrintToString(bytes) << ", pieces of " << piece;
+        }
+    }
+    return text;
 }
 
 // The conversion of the whole text at once, up to its first NUL.
@@ -206,8 +211,8 @@ TEST(DecodeText, IllFormedSequencesBecomeReplacementCharacters) {
 }
 
 TEST(DecodeText, LargeFilesInEveryEncoding) {
-    // Far larger than a piece of the ANSI conversion, so that the decoding in place runs
-    // through the whole buffer (AddressSanitizer watches its bounds).
+    // Far larger than a piece in every encoding, so that the text runs through many pieces
+    // (AddressSanitizer watches their bounds).
     WideText text;
     for (int i = 0; i < 30000; ++i) text += L"filler_\u00E9=\u0414" + kEmoji + L"\r\n";
     std::string utf8, le = "\xFF\xFE", be = "\xFE\xFF";

@@ -14,9 +14,9 @@ namespace {
 
 // The default file's bytes, once written; nothing when a settings file appeared since the run
 // looked: that one is the user's, and is loaded as if it had been there from the start.
-std::optional<std::string> WriteDefaultFile() {
-    std::string bytes = settings::JoinLines(settings::DefaultLines());
-    switch (platform::WriteNewFile(SettingsPath(), bytes)) {
+std::optional<ByteText> WriteDefaultFile() {
+    ByteText bytes = settings::JoinLines(settings::DefaultLines());
+    switch (platform::WriteNewFile(SettingsPath(), AsView(bytes))) {
         case platform::WriteResult::Written:
             return bytes;
         case platform::WriteResult::AlreadyExists:
@@ -29,7 +29,7 @@ std::optional<std::string> WriteDefaultFile() {
     throw RunFailure(messages::kShortWrite);
 }
 
-std::string LoadedBytes() {
+ByteText LoadedBytes() {
     auto content = platform::ReadSharedFile(SettingsPath());
     if (!content) throw RunFailure(WithValue(messages::kCannotOpen, SettingsPath()));
     return std::move(*content);

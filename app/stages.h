@@ -15,7 +15,7 @@ WideText SettingsPath();
 // The bytes of the settings: the settings file's, or the default file's when there was none and
 // the stage has just written it (then the run ends here).
 struct SettingsText {
-    std::string bytes;
+    ByteText bytes;
     bool defaultFileWritten;
 };
 SettingsText SettingsStage();

@@ -606,10 +606,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The settings keep the bytes and find their lines in them again after a move.
     const std::vector<WideText> lines = ModelLines(decoded);
     settings::Settings loaded(AsciiNamesEqual, DoubleByte);
-    loaded.Load(std::string(bytes));
+    loaded.Load(ByteText(bytes.begin(), bytes.end()));
     const settings::Settings settings = std::move(loaded);
     settings::Settings inPieces(NamesEqualIgnoringSoftHyphens, DoubleByte, piece);
-    inPieces.Load(std::string(bytes));
+    inPieces.Load(ByteText(bytes.begin(), bytes.end()));
     for (const WideText& name : NamesToLookUp(lines)) {
         FUZZ_CHECK(settings.Lookup(name) == ModelLookup(lines, name));
         FUZZ_CHECK(inPieces.Lookup(name) ==

@@ -28,7 +28,7 @@ LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, 
 
 struct Application::State {
     WideText runMark;
-    std::string title;
+    ByteText title;
     UniqueWindow window;
     bool windowTried = false;  // a window the system refused is not asked for again
 
@@ -139,7 +139,7 @@ void BringRunToFront(const WideText& runMark) {
     SetForegroundWindow(run.shown);
 }
 
-void SetApplicationTitle(const std::string& title) {
+void SetApplicationTitle(const ByteText& title) {
     if (!live) return;
     live->title = title;
     if (live->window) SetWindowTextA(live->window.get(), title.c_str());

@@ -31,7 +31,7 @@ class Application {
 void BringRunToFront(const WideText& runMark);
 
 // The text of the taskbar button and the caption of every message box.
-void SetApplicationTitle(const std::string& title);
+void SetApplicationTitle(const ByteText& title);
 // A modal box with the stop icon and an OK button, owned by the application's window, which
 // shows its taskbar button from then on.
 void ShowErrorBox(const WideText& text);

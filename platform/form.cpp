@@ -13,15 +13,15 @@ constexpr int kLabelId = -1;
 constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
 
-std::string WindowText(HWND window) {
+ByteText WindowText(HWND window) {
     char buffer[256] = {};
     const int length = GetWindowTextA(window, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? length : 0);
+    return ByteText(buffer, length > 0 ? length : 0);
 }
 
 // Sizes a label to its text in its font, as a self-sizing label does.
 void SizeToText(HWND control) {
-    const std::string text = WindowText(control);
+    const ByteText text = WindowText(control);
     const WindowDC dc(control);
     const HGDIOBJ previous =
         SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
@@ -35,7 +35,7 @@ void SizeToText(HWND control) {
 
 // A child window of the form in its font; null when the system makes none.
 HWND CreateChild(HWND parent, const char* windowClass, DWORD style, const ControlDesign& design,
-                 const std::string& caption, int id, HFONT font) {
+                 const ByteText& caption, int id, HFONT font) {
     HWND child = CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style,
                                  design.left, design.top, design.width, design.height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -148,7 +148,7 @@ struct Form::Native {
     }
 };
 
-void Control::SetCaption(const std::string& caption) {
+void Control::SetCaption(const ByteText& caption) {
     caption_ = caption;
     form_.ShowCaption(*this);
 }
@@ -202,12 +202,12 @@ void Form::RunMessageLoop() {
     }
 }
 
-void Form::SetCaption(const std::string& caption) {
+void Form::SetCaption(const ByteText& caption) {
     caption_ = caption;
     if (native_->window) SetWindowTextA(native_->window.get(), caption.c_str());
 }
 
-std::string Form::Caption() const { return caption_; }
+ByteText Form::Caption() const { return caption_; }
 
 void Form::ShowCaption(const Control& control) {
     const bool label = &control == &label_;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/text.h"
+
 namespace platform {
 
 struct FontDesign {
@@ -30,14 +32,14 @@ class Form;
 // A control of the form: its caption, shown by its window once the form has one.
 class Control {
   public:
-    void SetCaption(const std::string& caption);
+    void SetCaption(const ByteText& caption);
 
   private:
     friend class Form;
     explicit Control(Form& form, const ControlDesign& design)
         : form_(form), caption_(design.caption) {}
     Form& form_;
-    std::string caption_;
+    ByteText caption_;
 };
 
 // Creation: what Form::Create gave. Ended: the run ended by itself and no window was made;
@@ -60,8 +62,8 @@ class Form {
     // the end request.
     void RunMessageLoop();
 
-    void SetCaption(const std::string& caption);
-    std::string Caption() const;
+    void SetCaption(const ByteText& caption);
+    ByteText Caption() const;
 
   protected:
     virtual void OnCreate() = 0;
@@ -78,7 +80,7 @@ class Form {
     void ShowCaption(const Control& control);
 
     const FormDesign& design_;
-    std::string caption_;
+    ByteText caption_;
     std::unique_ptr<Native> native_;  // the window, its controls and their font
 };
 

@@ -101,14 +101,14 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes) {
     return WriteResult::ShortWrite;
 }
 
-std::optional<std::string> ReadSharedFile(const WideText& path) {
+std::optional<ByteText> ReadSharedFile(const WideText& path) {
     UniqueHandle file(
         NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
-    std::optional<std::string> content;
+    std::optional<ByteText> content;
     try {
         content.emplace(static_cast<std::size_t>(size.QuadPart), '\0');
     } catch (const std::bad_alloc&) {

@@ -71,7 +71,7 @@ inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
 
 // The whole content, read while others may read but not write; nothing when the file can't be
 // opened, is larger than kMaxReadBytes or leaves no room to hold it (no byte is read then).
-std::optional<std::string> ReadSharedFile(const WideText& path);
+std::optional<ByteText> ReadSharedFile(const WideText& path);
 
 // Text of the ANSI code page, of whole characters, in UTF-16 (MultiByteToWideChar) into `out`,
 // which has room for one code unit per byte; the count of units written.

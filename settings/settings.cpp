@@ -21,12 +21,13 @@ bool AsciiCaselessEqual(WideView a, WideView b) {
            });
 }
 
-constexpr WideView kLineEnds = L"\r\n";
+bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
+bool IsEquals(wchar_t c) { return c == L'='; }
 
 }  // namespace
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
+ByteText JoinLines(const std::vector<ByteText>& lines) {
+    ByteText text;
     for (const auto& line : lines) {
         text += line;
         text += "\r\n";
@@ -34,9 +35,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-void Settings::Load(std::string bytes) {
+void Settings::Load(ByteText bytes) {
     bytes_ = std::move(bytes);
-    decoder_ = TextDecoder(bytes_, ansiToWide_, pieceBytes_);
+    decoder_ = TextDecoder(AsView(bytes_), ansiToWide_, pieceBytes_);
     std::fill(std::begin(namesRead_), std::end(namesRead_), Found{});
     FindFirstLines(kNamesRead, std::size(kNamesRead), namesRead_);
 }
@@ -49,30 +50,30 @@ WideText Settings::Lookup(WideView name) const {
     } else {
         FindFirstLines(&name, 1, &found);
     }
-    return found.found ? TextFrom(found.value, kLineEnds) : WideText();
+    return found.found ? TextFrom(found.value, IsLineEnd) : WideText();
 }
 
 // Two names of ASCII letters, digits and "_" only are equal under a locale's comparison only
 // when they are the same letters but for case (no locale makes such a letter ignorable or two
 // of them one), so most names are told apart without the locale's call; the call still
 // decides every pair it could equate.
-bool Settings::NameMatches(WideView lineName, WideView name) const {
-    if (IsPlainName(lineName) && IsPlainName(name) && !AsciiCaselessEqual(lineName, name)) {
-        return false;
-    }
+bool Settings::NameMatches(WideView lineName, bool linePlain, WideView name, bool plain) const {
+    if (linePlain && plain && !AsciiCaselessEqual(lineName, name)) return false;
     return namesEqual_(lineName, name);
 }
 
 void Settings::FindFirstLines(const WideView* names, std::size_t count, Found* found) const {
     std::size_t left = count;
+    std::vector<bool> plain(count);
+    for (std::size_t k = 0; k < count; ++k) plain[k] = IsPlainName(names[k]);
     WideText units;
     bool inName = true;  // no "=" yet on this line
     Place lineStart = {decoder_.Begin(), 0};
     for (std::size_t at = decoder_.Begin(); at < decoder_.End() && left > 0;) {
-        const std::size_t next = decoder_.DecodePiece(bytes_, at, units);
+        const std::size_t next = decoder_.DecodePiece(AsView(bytes_), at, units);
         for (std::size_t i = 0; i < units.size(); ++i) {
             const wchar_t c = units[i];
-            if (c == L'\r' || c == L'\n') {
+            if (IsLineEnd(c)) {
                 // CR LF and LF CR end lines as two line ends would: the empty line between
                 // holds no name.
                 inName = true;
@@ -81,11 +82,14 @@ void Settings::FindFirstLines(const WideView* names, std::size_t count, Found* f
                 inName = false;
                 // The line's name lies in this piece, or else is decoded again from its start.
                 const bool here = lineStart.piece == at;
-                const WideText spanning = here ? WideText() : TextFrom(lineStart, L"=");
+                const WideText spanning = here ? WideText() : TextFrom(lineStart, IsEquals);
                 const WideView name =
                     here ? WideView(units).substr(lineStart.unit, i - lineStart.unit) : spanning;
+                const bool linePlain = IsPlainName(name);
                 for (std::size_t k = 0; k < count; ++k) {
-                    if (found[k].found || !NameMatches(name, names[k])) continue;
+                    if (found[k].found || !NameMatches(name, linePlain, names[k], plain[k])) {
+                        continue;
+                    }
                     found[k] = {true, {at, i + 1}};
                     if (--left == 0) return;
                 }
@@ -98,17 +102,15 @@ void Settings::FindFirstLines(const WideView* names, std::size_t count, Found* f
     }
 }
 
-WideText Settings::TextFrom(Place from, WideView stops) const {
+WideText Settings::TextFrom(Place from, bool (*isStop)(wchar_t)) const {
     WideText text, units;
-    std::size_t skip = from.unit;
-    for (std::size_t at = from.piece; at < decoder_.End();) {
-        const std::size_t next = decoder_.DecodePiece(bytes_, at, units);
-        const WideView piece = WideView(units).substr(std::min(skip, units.size()));
-        skip = 0;
-        const std::size_t stop = piece.find_first_of(stops);
-        text += piece.substr(0, stop);
-        if (stop != WideView::npos) break;
-        at = next;
+    std::size_t unit = from.unit;
+    for (std::size_t at = from.piece; at < decoder_.End(); unit = 0) {
+        at = decoder_.DecodePiece(AsView(bytes_), at, units);
+        std::size_t stop = unit;
+        while (stop < units.size() && !isStop(units[stop])) ++stop;
+        text.append(units, std::min(unit, stop), stop - std::min(unit, stop));
+        if (stop < units.size()) break;
     }
     return text;
 }

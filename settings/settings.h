@@ -15,7 +15,7 @@ namespace settings {
 using NamesEqual = bool (*)(WideView, WideView);
 
 // Every line followed by CR LF, the last one included: the bytes of a file.
-std::string JoinLines(const std::vector<std::string>& lines);
+ByteText JoinLines(const std::vector<ByteText>& lines);
 
 // The names the program looks up, found in the pass that Load makes.
 inline constexpr WideView kNamesRead[] = {
@@ -34,7 +34,7 @@ class Settings {
     // Replaces the settings by those of a file's `bytes`, in the encoding they are found in
     // (TextDecoder). CR LF, a lone LF and a lone CR each end a line; the text ends at its first
     // NUL. One pass over the text finds the first line of each name of kNamesRead.
-    void Load(std::string bytes);
+    void Load(ByteText bytes);
 
     // The text after the first "=" of the first line whose name (the text before that "=")
     // equals `name`; empty when no line matches. Nothing is trimmed.
@@ -51,14 +51,15 @@ class Settings {
     };
     // Walks the lines once, finding the first line of each of `names` into `found`.
     void FindFirstLines(const WideView* names, std::size_t count, Found* found) const;
-    bool NameMatches(WideView lineName, WideView name) const;
-    // The text from `from` up to the first of `stops` (or the end).
-    WideText TextFrom(Place from, WideView stops) const;
+    // `linePlain` and `plain`: the names hold only ASCII letters, digits and "_".
+    bool NameMatches(WideView lineName, bool linePlain, WideView name, bool plain) const;
+    // The text from `from` up to the first unit that `isStop` takes (or the end).
+    WideText TextFrom(Place from, bool (*isStop)(wchar_t)) const;
 
     NamesEqual namesEqual_;
     AnsiToWide ansiToWide_;
     std::size_t pieceBytes_;
-    std::string bytes_;  // the file's bytes, held once
+    ByteText bytes_;  // the file's bytes, held once
     TextDecoder decoder_;
     Found namesRead_[std::size(kNamesRead)] = {};
 };

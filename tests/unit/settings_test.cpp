@@ -22,7 +22,10 @@ bool AsciiNamesEqual(WideView a, WideView b) {
     return true;
 }
 
-WideText Widened(const std::string& ascii) { return WideText(ascii.begin(), ascii.end()); }
+WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }
+WideText Widened(const ByteText& ascii) { return Widened(AsView(ascii)); }
+
+ByteText Bytes(std::string_view bytes) { return ByteText(bytes.begin(), bytes.end()); }
 
 // The text as a UTF-16LE file, its mark first: read back unit for unit.
 std::string Utf16LeFile(WideView text) {
@@ -35,7 +38,7 @@ std::string Utf16LeFile(WideView text) {
 
 settings::Settings Assigned(WideText text) {
     settings::Settings s(AsciiNamesEqual, Latin1);
-    s.Load(Utf16LeFile(text));
+    s.Load(Bytes(Utf16LeFile(text)));
     return s;
 }
 
@@ -69,7 +72,7 @@ TEST(Settings, LineEnds) {
 
 TEST(Settings, SurvivesAMove) {
     settings::Settings s(AsciiNamesEqual, Latin1);
-    s.Load("a=1\r\nb=2");  // short enough to live inside the string object itself
+    s.Load(Bytes("a=1\r\nb=2"));  // short enough to live inside the string object itself
     settings::Settings moved(AsciiNamesEqual, Latin1);
     moved = std::move(s);
     EXPECT_EQ(moved.Lookup(L"b"), L"2");
@@ -160,7 +163,7 @@ namespace {
 
 // The same settings in each encoding of a file, read in pieces of every size down to one byte.
 TEST(Load, AnyEncodingAnyPieceSize) {
-    const std::string ascii = settings::JoinLines({
+    const ByteText ascii = settings::JoinLines({
         "comment line of some length, without an equals sign, to cross pieces",
         "REG_ROOT_KEY=HKEY_CURRENT_USER",
         "reg_root_key=second",
@@ -175,15 +178,15 @@ TEST(Load, AnyEncodingAnyPieceSize) {
         const char* what;
         std::string bytes;
     } files[] = {
-        {"ANSI", ascii},
-        {"UTF-8", "\xEF\xBB\xBF" + ascii},
+        {"ANSI", std::string(AsView(ascii))},
+        {"UTF-8", "\xEF\xBB\xBF" + std::string(AsView(ascii))},
         {"UTF-16LE", Utf16LeFile(text)},
         {"UTF-16BE", be},
     };
     for (const auto& file : files) {
         for (const std::size_t piece : {1, 2, 3, 5, 64, 65536}) {
             settings::Settings s(AsciiNamesEqual, Latin1, piece);
-            s.Load(file.bytes);
+            s.Load(Bytes(file.bytes));
             const auto where = std::string(file.what) + ", pieces of " + std::to_string(piece);
             EXPECT_EQ(s.Lookup(L"reg_root_key"), L"HKEY_CURRENT_USER") << where;
             EXPECT_EQ(s.Lookup(L"shortcut_parameters"), L"-connect=192.0.2.10 -port=2302") << where;
@@ -218,7 +221,7 @@ TEST(Load, LinesFollowTheConversion) {
     for (const auto& c : cases) {
         for (const std::size_t piece : {1, 2, 65536}) {
             settings::Settings s(AsciiNamesEqual, DoubleByte, piece);
-            s.Load(c.bytes);
+            s.Load(Bytes(c.bytes));
             for (const auto& [name, value] : c.entries) {
                 EXPECT_EQ(s.Lookup(name), value) << c.what << ", pieces of " << piece;
             }
@@ -250,12 +253,12 @@ TEST(Load, TheComparerDecides) {
         L"reg_open_key=small\r\n"
         L"end_del\u00AD=1\r\n");
     settings::Settings loose(NamesEqualIgnoringSoftHyphens, Latin1);
-    loose.Load(file);
+    loose.Load(Bytes(file));
     EXPECT_EQ(loose.Lookup(L"reg_root_key"), L"ignored hyphen");
     EXPECT_EQ(loose.Lookup(L"reg_open_key"), L"capitals");
     EXPECT_EQ(loose.Lookup(L"end_del"), L"1");
     settings::Settings strict(NamesEqualWithCase, Latin1);
-    strict.Load(file);
+    strict.Load(Bytes(file));
     EXPECT_EQ(strict.Lookup(L"reg_root_key"), L"");
     EXPECT_EQ(strict.Lookup(L"reg_open_key"), L"small");
     EXPECT_EQ(strict.Lookup(L"end_del"), L"");

@@ -12,7 +12,8 @@
 
 // Unit-level state, set during the run. Every text is UTF-16: the settings' values as the file
 // holds them, and the shortcut's texts composed from them.
-inline settings::Settings Settings{platform::NamesEqual, platform::WideFromAnsi};
+inline settings::Settings Settings{platform::NamesEqual, platform::WideFromAnsi,
+                                   platform::IsAnsiLeadByte};
 inline std::uint32_t RegRootKey = 0;
 inline WideText RegKeyPath;
 inline WideText RegValueName;

@@ -601,14 +601,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(decoded == ModelText(bytes));
     FUZZ_CHECK(decoded.find(L'\0') == wnpos && decoded.size() <= size);
     const std::size_t piece = size > 1 ? 1 + data[1] % 16 : 1;
-    FUZZ_CHECK(settings::DecodeText(bytes, DoubleByte, piece) == decoded);
+    FUZZ_CHECK(settings::DecodeText(bytes, DoubleByte, DoubleByteLead, piece) == decoded);
 
     // The settings keep the bytes and find their lines in them again after a move.
     const std::vector<WideText> lines = ModelLines(decoded);
     settings::Settings loaded(AsciiNamesEqual, DoubleByte);
     loaded.Load(ByteText(bytes.begin(), bytes.end()));
     const settings::Settings settings = std::move(loaded);
-    settings::Settings inPieces(NamesEqualIgnoringSoftHyphens, DoubleByte, piece);
+    settings::Settings inPieces(NamesEqualIgnoringSoftHyphens, DoubleByte, DoubleByteLead, piece);
     inPieces.Load(ByteText(bytes.begin(), bytes.end()));
     for (const WideText& name : NamesToLookUp(lines)) {
         FUZZ_CHECK(settings.Lookup(name) == ModelLookup(lines, name));

@@ -131,6 +131,8 @@ std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out) {
     return static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, out, size));
 }
 
+bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
+
 bool NamesEqual(WideView a, WideView b) {
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
                           static_cast<int>(a.size()), b.data(),

@@ -77,6 +77,9 @@ std::optional<ByteText> ReadSharedFile(const WideText& path);
 // which has room for one code unit per byte; the count of units written.
 std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out);
 
+// True for a byte that leads a double-byte character in the ANSI code page (IsDBCSLeadByte).
+bool IsAnsiLeadByte(unsigned char byte);
+
 // Setting names compared by the user's locale, ignoring case (CompareStringW).
 bool NamesEqual(WideView a, WideView b);
 

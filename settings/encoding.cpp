@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace settings {
 
@@ -12,9 +13,15 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr wchar_t kReplacement = 0xFFFD;
 
+// Eight bytes at a time: a settings file may be tens of megabytes of ASCII.
 bool HasHighByte(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + 8 <= bytes.size(); at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (word & 0x8080808080808080u) return true;
+    }
+    for (; at < bytes.size(); ++at) {
+        if (static_cast<unsigned char>(bytes[at]) >= 0x80) return true;
     }
     return false;
 }
@@ -73,12 +80,18 @@ bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDB
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Where a piece of ANSI text may end: after a byte below 0x40 (a control character, a blank, a
-// digit or a sign such as "=" in every code page). The piece holds about `most` bytes, or runs
-// on to the next such byte.
-std::size_t PieceEnd(std::string_view text, std::size_t most) {
+// digit or a sign such as "=" in every code page). The piece holds about `most` bytes; where
+// they hold no such byte, it ends after the whole characters that `leadBytes` tells (a lead
+// byte takes the next byte along, as the conversion does), else runs on to the next low byte.
+std::size_t PieceEnd(std::string_view text, std::size_t most, const bool* leadBytes) {
     if (text.size() <= most) return text.size();
     for (std::size_t end = most; end > 0; --end) {
         if (static_cast<unsigned char>(text[end - 1]) < 0x40) return end;
+    }
+    if (leadBytes) {
+        std::size_t end = 0;
+        while (end < most) end += leadBytes[static_cast<unsigned char>(text[end])] ? 2 : 1;
+        return std::min(end, text.size());
     }
     for (std::size_t end = most; end < text.size(); ++end) {
         if (static_cast<unsigned char>(text[end]) < 0x40) return end + 1;
@@ -97,8 +110,10 @@ std::size_t Utf16End(std::string_view bytes, std::size_t begin) {
 
 }  // namespace
 
-TextDecoder::TextDecoder(std::string_view bytes, AnsiToWide ansiToWide, std::size_t pieceBytes)
-    : ansiToWide_(ansiToWide), pieceBytes_(pieceBytes) {
+TextDecoder::TextDecoder(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte isLeadByte,
+                         std::size_t pieceBytes)
+    : ansiToWide_(ansiToWide), pieceBytes_(pieceBytes), leads_(isLeadByte != nullptr) {
+    for (int byte = 0; leads_ && byte < 256; ++byte) leadBytes_[byte] = isLeadByte(byte);
     const DetectedText detected = DetectEncoding(bytes);
     encoding_ = detected.encoding;
     begin_ = bytes.size() - detected.payload.size();
@@ -111,7 +126,7 @@ std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
     const std::string_view rest = bytes.substr(from, end_ - from);
     switch (encoding_) {
         case TextEncoding::Ansi: {
-            const std::size_t end = PieceEnd(rest, pieceBytes_);
+            const std::size_t end = PieceEnd(rest, pieceBytes_, leads_ ? leadBytes_ : nullptr);
             units.resize(end);
             units.resize(ansiToWide_(rest.substr(0, end), units.data()));
             return from + end;
@@ -121,6 +136,10 @@ std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
             units.resize(std::min(rest.size(), pieceBytes_ + 3));
             std::size_t read = 0, count = 0;
             while (read < rest.size() && read < pieceBytes_) {
+                if (static_cast<unsigned char>(rest[read]) < 0x80) {
+                    units[count++] = rest[read++];
+                    continue;
+                }
                 const Utf8Step step = NextUtf8(rest.substr(read));
                 read += step.length;
                 count += PutUtf16(step.valid ? step.point : kReplacement, units.data() + count);
@@ -133,38 +152,40 @@ std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
             break;
     }
     const bool bigEndian = encoding_ == TextEncoding::Utf16Be;
-    const auto unitAt = [rest, bigEndian](std::size_t at) -> std::uint32_t {
-        const auto first = static_cast<unsigned char>(rest[at]);
-        const auto second = static_cast<unsigned char>(rest[at + 1]);
-        return bigEndian ? first << 8 | second : second << 8 | first;
+    const auto* const data = reinterpret_cast<const unsigned char*>(rest.data());
+    const auto unitAt = [data, bigEndian](std::size_t at) -> std::uint32_t {
+        return bigEndian ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at];
     };
     // Whole pairs of surrogates; an odd last byte is half a unit.
     units.resize(std::min(rest.size(), pieceBytes_ + 2));
+    wchar_t* const out = units.data();
+    const std::size_t size = rest.size();
     std::size_t read = 0, count = 0;
-    while (read < rest.size() && read < pieceBytes_) {
-        if (rest.size() - read == 1) {
-            units[count++] = kReplacement;
+    while (read < size && read < pieceBytes_) {
+        if (size - read == 1) {
+            out[count++] = kReplacement;
             ++read;
             continue;
         }
         const std::uint32_t unit = unitAt(read);
         read += 2;
-        if (IsHighSurrogate(unit) && read + 2 <= rest.size() && IsLowSurrogate(unitAt(read))) {
-            units[count++] = static_cast<wchar_t>(unit);
-            units[count++] = static_cast<wchar_t>(unitAt(read));
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            out[count++] = static_cast<wchar_t>(unit);
+        } else if (IsHighSurrogate(unit) && read + 2 <= size && IsLowSurrogate(unitAt(read))) {
+            out[count++] = static_cast<wchar_t>(unit);
+            out[count++] = static_cast<wchar_t>(unitAt(read));
             read += 2;
         } else {
-            units[count++] = IsHighSurrogate(unit) || IsLowSurrogate(unit)
-                                 ? kReplacement
-                                 : static_cast<wchar_t>(unit);
+            out[count++] = kReplacement;
         }
     }
     units.resize(count);
     return from + read;
 }
 
-WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, std::size_t pieceBytes) {
-    const TextDecoder decoder(bytes, ansiToWide, pieceBytes);
+WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte isLeadByte,
+                    std::size_t pieceBytes) {
+    const TextDecoder decoder(bytes, ansiToWide, isLeadByte, pieceBytes);
     WideText text, piece;
     for (std::size_t at = decoder.Begin(); at < decoder.End();) {
         at = decoder.DecodePiece(bytes, at, piece);

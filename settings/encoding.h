@@ -28,6 +28,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Converts ANSI text of whole characters into `out`, which has room for one code unit per byte,
 // and returns the number of units written (MultiByteToWideChar with the ANSI code page).
 using AnsiToWide = std::size_t (*)(std::string_view ansi, wchar_t* out);
+// True for a byte that leads a double-byte character in the ANSI code page (IsDBCSLeadByte).
+using IsLeadByte = bool (*)(unsigned char byte);
 
 // The text of a settings file in UTF-16, by the encoding DetectEncoding finds, a piece at a
 // time. The text ends at the first NUL: a NUL byte in ANSI and UTF-8, a NUL code unit in
@@ -46,7 +48,9 @@ class TextDecoder {
 
     // The decoder of `bytes`, which every call below is given again (it holds no view of them,
     // so that their owner may move them). The tests take small pieces, to meet their ends.
-    TextDecoder(std::string_view bytes, AnsiToWide ansiToWide,
+    // `isLeadByte`, where given, lets an ANSI piece end inside a long run of bytes of 0x40 or
+    // more, after a whole character; without it, such a piece runs on to the next low byte.
+    TextDecoder(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte isLeadByte = nullptr,
                 std::size_t pieceBytes = kPieceBytes);
 
     // Where the text begins (after the mark) and ends, as offsets into the bytes.
@@ -62,11 +66,13 @@ class TextDecoder {
     AnsiToWide ansiToWide_ = nullptr;
     TextEncoding encoding_ = TextEncoding::Ansi;
     std::size_t pieceBytes_ = kPieceBytes;
+    bool leads_ = false;  // whether leadBytes_ tells the lead bytes
+    bool leadBytes_[256] = {};
     std::size_t begin_ = 0, end_ = 0;
 };
 
 // The whole text at once, piece after piece.
-WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide,
+WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte isLeadByte = nullptr,
                     std::size_t pieceBytes = TextDecoder::kPieceBytes);
 
 }  // namespace settings

@@ -11,7 +11,12 @@ bool IsPlainNameUnit(wchar_t c) {
            c == L'_';
 }
 
-bool IsPlainName(WideView name) { return std::all_of(name.begin(), name.end(), IsPlainNameUnit); }
+bool IsPlainName(WideView name) {
+    for (const wchar_t c : name) {
+        if (!IsPlainNameUnit(c)) return false;
+    }
+    return true;
+}
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
 
@@ -37,7 +42,7 @@ ByteText JoinLines(const std::vector<ByteText>& lines) {
 
 void Settings::Load(ByteText bytes) {
     bytes_ = std::move(bytes);
-    decoder_ = TextDecoder(AsView(bytes_), ansiToWide_, pieceBytes_);
+    decoder_ = TextDecoder(AsView(bytes_), ansiToWide_, isLeadByte_, pieceBytes_);
     std::fill(std::begin(namesRead_), std::end(namesRead_), Found{});
     FindFirstLines(kNamesRead, std::size(kNamesRead), namesRead_);
 }
@@ -71,14 +76,21 @@ void Settings::FindFirstLines(const WideView* names, std::size_t count, Found* f
     Place lineStart = {decoder_.Begin(), 0};
     for (std::size_t at = decoder_.Begin(); at < decoder_.End() && left > 0;) {
         const std::size_t next = decoder_.DecodePiece(AsView(bytes_), at, units);
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const wchar_t c = units[i];
-            if (IsLineEnd(c)) {
+        const wchar_t* const text = units.data();
+        const std::size_t size = units.size();
+        for (std::size_t i = 0; i < size; ++i) {
+            // On to the next line end, or, before a line's first "=", the next "=" too.
+            while (i < size && text[i] != L'\r' && text[i] != L'\n' &&
+                   (!inName || text[i] != L'=')) {
+                ++i;
+            }
+            if (i == size) break;
+            if (IsLineEnd(text[i])) {
                 // CR LF and LF CR end lines as two line ends would: the empty line between
                 // holds no name.
                 inName = true;
                 lineStart = {at, i + 1};
-            } else if (inName && c == L'=') {
+            } else {
                 inName = false;
                 // The line's name lies in this piece, or else is decoded again from its start.
                 const bool here = lineStart.piece == at;

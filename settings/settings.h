@@ -27,9 +27,12 @@ inline constexpr WideView kNamesRead[] = {
 
 class Settings {
   public:
-    Settings(NamesEqual namesEqual, AnsiToWide ansiToWide,
+    Settings(NamesEqual namesEqual, AnsiToWide ansiToWide, IsLeadByte isLeadByte = nullptr,
              std::size_t pieceBytes = TextDecoder::kPieceBytes)
-        : namesEqual_(namesEqual), ansiToWide_(ansiToWide), pieceBytes_(pieceBytes) {}
+        : namesEqual_(namesEqual),
+          ansiToWide_(ansiToWide),
+          isLeadByte_(isLeadByte),
+          pieceBytes_(pieceBytes) {}
 
     // Replaces the settings by those of a file's `bytes`, in the encoding they are found in
     // (TextDecoder). CR LF, a lone LF and a lone CR each end a line; the text ends at its first
@@ -58,6 +61,7 @@ class Settings {
 
     NamesEqual namesEqual_;
     AnsiToWide ansiToWide_;
+    IsLeadByte isLeadByte_;
     std::size_t pieceBytes_;
     ByteText bytes_;  // the file's bytes, held once
     TextDecoder decoder_;

@@ -185,7 +185,7 @@ TEST(Load, AnyEncodingAnyPieceSize) {
     };
     for (const auto& file : files) {
         for (const std::size_t piece : {1, 2, 3, 5, 64, 65536}) {
-            settings::Settings s(AsciiNamesEqual, Latin1, piece);
+            settings::Settings s(AsciiNamesEqual, Latin1, nullptr, piece);
             s.Load(Bytes(file.bytes));
             const auto where = std::string(file.what) + ", pieces of " + std::to_string(piece);
             EXPECT_EQ(s.Lookup(L"reg_root_key"), L"HKEY_CURRENT_USER") << where;
@@ -220,7 +220,7 @@ TEST(Load, LinesFollowTheConversion) {
     };
     for (const auto& c : cases) {
         for (const std::size_t piece : {1, 2, 65536}) {
-            settings::Settings s(AsciiNamesEqual, DoubleByte, piece);
+            settings::Settings s(AsciiNamesEqual, DoubleByte, nullptr, piece);
             s.Load(Bytes(c.bytes));
             for (const auto& [name, value] : c.entries) {
                 EXPECT_EQ(s.Lookup(name), value) << c.what << ", pieces of " << piece;

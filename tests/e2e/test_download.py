@@ -47,8 +47,9 @@ class Failures(WineTestCase):
             # 60 MiB of settings: the buffer for the file is more than the limit leaves.
             ("buffer", lambda folder: os.truncate(folder / "Vnt.ini", 60 * MIB), 64 * MIB,
              "Impossible d'ouvrir le fichier {path}."),
-            # 16 MiB of empty lines are read, but their 16 million places (128 MiB) do not fit.
-            ("lines", lambda folder: (folder / "Vnt.ini").write_bytes(LOAD_ONLY + b"\n" * (16 * MIB)),
+            # A value of 30 MiB is read, but its text in UTF-16 (60 MiB) does not fit.
+            ("value", lambda folder: (folder / "Vnt.ini").write_bytes(
+                LOAD_ONLY + b"shortcut_description=" + b"x" * (30 * MIB) + b"\r\n"),
              100 * MIB, "Mémoire insuffisante."),
         ]
         for name, fill, limit, message in cases:

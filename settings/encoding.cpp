@@ -64,6 +64,16 @@ Utf8Step NextUtf8(std::string_view bytes) {
     return {true, length, point};
 }
 
+// The code point of a well-formed two-byte sequence at `at` (U+0080 to U+07FF, the letters of
+// most scripts), else 0: the common case of NextUtf8, taken in one step.
+std::uint32_t TwoByteCharacter(std::string_view bytes, std::size_t at) {
+    if (at + 1 >= bytes.size()) return 0;
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const auto next = static_cast<unsigned char>(bytes[at + 1]);
+    if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) return 0;
+    return (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+}
+
 // Writes a code point as UTF-16 code units (whatever the width of wchar_t); the units written.
 std::size_t PutUtf16(std::uint32_t point, wchar_t* out) {
     if (point < 0x10000) {
@@ -140,6 +150,11 @@ std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
                     units[count++] = rest[read++];
                     continue;
                 }
+                if (const std::uint32_t point = TwoByteCharacter(rest, read)) {
+                    units[count++] = static_cast<wchar_t>(point);
+                    read += 2;
+                    continue;
+                }
                 const Utf8Step step = NextUtf8(rest.substr(read));
                 read += step.length;
                 count += PutUtf16(step.valid ? step.point : kReplacement, units.data() + count);
@@ -195,10 +210,18 @@ WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte is
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const Utf8Step step = NextUtf8(bytes);
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        if (TwoByteCharacter(bytes, at)) {
+            at += 2;
+            continue;
+        }
+        const Utf8Step step = NextUtf8(bytes.substr(at));
         if (!step.valid) return false;
-        bytes.remove_prefix(step.length);
+        at += step.length;
     }
     return true;
 }

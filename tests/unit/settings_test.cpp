@@ -229,6 +229,45 @@ TEST(Load, LinesFollowTheConversion) {
     }
 }
 
+// In UTF-8 and UTF-16, a line end, an "=" or a NUL is never part of another character: a
+// sequence cut short by one is replaced, and the line ends or the name ends there all the same.
+TEST(Load, LineEndsCutSequencesShort) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Entries entries;
+    } cases[] = {
+        {"UTF-8, a lead before CR LF",
+         "\xEF\xBB\xBF"
+         "a=\xE2\x82\r\nb=2",
+         {{L"a", L"\uFFFD"}, {L"b", L"2"}}},
+        {"UTF-8, a lead before =",
+         "\xEF\xBB\xBF"
+         "a\xC3=1\nb=\xF0\x9F=2",
+         {{L"a\uFFFD", L"1"}, {L"b", L"\uFFFD=2"}}},
+        {"UTF-8, a lead before the NUL",
+         std::string("\xEF\xBB\xBF"
+                     "a=x\xC3\0b=2",
+                     11),
+         {{L"a", L"x\uFFFD"}, {L"b", L""}}},
+        {"UTF-16, a high surrogate before CR",
+         std::string("\xFF\xFE"
+                     "a\0=\0\x3D\xD8\r\0b\0=\0"
+                     "2\0",
+                     16),
+         {{L"a", L"\uFFFD"}, {L"b", L"2"}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {1, 2, 65536}) {
+            settings::Settings s(AsciiNamesEqual, Latin1, nullptr, piece);
+            s.Load(Bytes(c.bytes));
+            for (const auto& [name, value] : c.entries) {
+                EXPECT_EQ(s.Lookup(name), value) << c.what << ", pieces of " << piece;
+            }
+        }
+    }
+}
+
 // Ignores U+00AD (a soft hyphen) and case, as a locale's comparison may ignore a character.
 bool NamesEqualIgnoringSoftHyphens(WideView a, WideView b) {
     WideText left, right;

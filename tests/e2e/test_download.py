@@ -148,8 +148,8 @@ class DllSearch(WineTestCase):
         self.assertNotIn("KERNEL32.SetDllDirectoryW", functions)
         self.assertLess(functions.index("KERNEL32.SetDefaultDllDirectories"),
                         functions.index("ole32.CoInitialize"))
-        self.assertLess(functions.index("ole32.CoInitialize"),
-                        functions.index("user32.CreateWindowExA"))
+        # A run that shows nothing makes no window at all.
+        self.assertNotIn("user32.CreateWindowExA", functions)
 
 
 if __name__ == "__main__":

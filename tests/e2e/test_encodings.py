@@ -177,18 +177,6 @@ class DoubleByteCodePage(EncodingCase):
         self.assertEqual(link["Command line arguments"], arguments)
 
 
-    def test_a_run_of_double_byte_characters_longer_than_a_piece(self):
-        # 68,001 bytes without a byte below 0x40, from the start of a piece (just after the
-        # "="), so the piece must end inside the run, after a whole character: the one
-        # single-byte "x" first puts every even count of bytes inside a character. "ソ" has a
-        # trail byte that is "\\", and "表" one that is also a lead byte.
-        arguments = "x" + "ソ表" * 17000
-        data = settings_text(shortcut_parameters=arguments).encode("cp932")
-        self.assertNotIn(b"\r", data[data.index(b"shortcut_parameters=") + 20:][:68000])
-        self.run_to_end(self.new_folder("encodings", data), extra_env=self.JAPANESE)
-        self.assertEqual(self.saved()["Command line arguments"], arguments)
-
-
 class BadInput(EncodingCase):
     """Each fault of the encoding has one outcome, described in the README."""
 

@@ -46,9 +46,8 @@ void TForm1::FormCreate() {
     Button1.SetCaption("OK");
     platform::SetApplicationTitle(Caption());
 
-    Settings = settings::Settings(platform::NamesEqual);
     auto found = SettingsStage();
-    Settings.Assign(std::move(found.text));
+    Settings.Load(std::move(found.bytes));
     if (found.defaultFileWritten) {
         platform::RequestEnd();
         return;

@@ -29,6 +29,8 @@ int main() {
     const WideText outOfMemory = TextShown(messages::kOutOfMemory);
     TForm1 Form1;
     switch (Form1.Create()) {
+        case platform::Creation::Ended:
+            return 0;
         case platform::Creation::Created:
             break;
         case platform::Creation::OutOfMemory:

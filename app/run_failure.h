@@ -1,5 +1,5 @@
 // The one way a stage reports that the run cannot go on: an exception carrying the message
-// for the error box. Only the window-creation frame catches it.
+// for the error box. Only the form-creation frame catches it.
 #pragma once
 
 #include <utility>

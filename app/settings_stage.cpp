@@ -7,20 +7,18 @@
 #include "messages/messages.h"
 #include "platform/system.h"
 #include "settings/default_file.h"
-#include "settings/encoding.h"
 
 WideText SettingsPath() { return paths::ChangeExtension(platform::ProgramPath(), L".ini"); }
 
 namespace {
 
-// The default file's text, once written; nothing when a settings file appeared since the run
+// The default file's bytes, once written; nothing when a settings file appeared since the run
 // looked: that one is the user's, and is loaded as if it had been there from the start.
-std::optional<WideText> WriteDefaultFile() {
-    const std::string bytes = settings::JoinLines(settings::DefaultLines());
-    WideText text(bytes.begin(), bytes.end());  // ASCII: a code unit per byte
-    switch (platform::WriteNewFile(SettingsPath(), bytes)) {
+std::optional<ByteText> WriteDefaultFile() {
+    ByteText bytes = settings::JoinLines(settings::DefaultLines());
+    switch (platform::WriteNewFile(SettingsPath(), AsView(bytes))) {
         case platform::WriteResult::Written:
-            return text;
+            return bytes;
         case platform::WriteResult::AlreadyExists:
             return std::nullopt;
         case platform::WriteResult::CannotCreate:
@@ -31,17 +29,17 @@ std::optional<WideText> WriteDefaultFile() {
     throw RunFailure(messages::kShortWrite);
 }
 
-WideText LoadedText() {
+ByteText LoadedBytes() {
     auto content = platform::ReadSharedFile(SettingsPath());
     if (!content) throw RunFailure(WithValue(messages::kCannotOpen, SettingsPath()));
-    return settings::DecodeText(std::move(*content), platform::WideFromAnsi);
+    return std::move(*content);
 }
 
 }  // namespace
 
 SettingsText SettingsStage() {
     if (!platform::FileExists(SettingsPath())) {
-        if (auto text = WriteDefaultFile()) return {std::move(*text), true};
+        if (auto bytes = WriteDefaultFile()) return {std::move(*bytes), true};
     }
-    return {LoadedText(), false};
+    return {LoadedBytes(), false};
 }

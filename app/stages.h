@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/text.h"
 #include "settings/settings.h"
@@ -11,10 +12,10 @@
 // The program's path with the extension ".ini", computed afresh at each use.
 WideText SettingsPath();
 
-// The text of the settings: the settings file's, or the default file's when there was none and
+// The bytes of the settings: the settings file's, or the default file's when there was none and
 // the stage has just written it (then the run ends here).
 struct SettingsText {
-    WideText text;
+    ByteText bytes;
     bool defaultFileWritten;
 };
 SettingsText SettingsStage();

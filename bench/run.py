@@ -28,6 +28,12 @@ timed run the job's result is checked and removed, so a broken program can't loo
 Settings scaling: full runs on settings files of growing length, up to one just under the
 64 MiB the program accepts; a program that fails on that file is reported so, not measured.
 
+Settings shapes: full runs on files of 16 MiB and just under 64 MiB of one shape each (many
+lines, line ends only, one long line, a run of double-byte characters in code page 932, UTF-8,
+UTF-16 LE and BE), the default settings at the end, so that every name is found last; each
+beside a floor that reads the same file and converts it to UTF-16 once (read_floor.exe), and
+its peak memory beside the same build's full run on the default file.
+
 Peak memory is the Linux peak RSS of the wine process, which *is* the Windows process (the
 wine loader execs into it), as GNU time reports it (%M). A Win32 runner reading
 GetProcessMemoryInfo(PeakWorkingSetSize) does not work under Wine 8: it fills those counters
@@ -57,6 +63,9 @@ SCALING_RUNS = 5  # timed full runs per settings size
 SCALING_LINES = [1_000, 100_000, 1_000_000]
 SETTINGS_BOUND = 64 * 2**20  # bytes; the program refuses a larger settings file
 RUN_TIMEOUT = 300  # seconds; a hung program is killed, and then fails its check
+SHAPE_RUNS = 3  # timed runs per program, shape and size
+SHAPE_SIZES = [16 * 2**20, SETTINGS_BOUND - 4096]
+JAPANESE = {"LC_ALL": "ja_JP.UTF-8"}  # Wine takes code page 932 from it
 
 KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
 INSTALL_DIR = "C:\\Games\\Operation Flashpoint"
@@ -118,6 +127,7 @@ class Bench:
         """One run of `wine ARGV` pinned to CPU, then the check that its job was done (and
         its undoing). Returns the seconds it took and, with memory, its peak RSS in bytes."""
         argv = ["taskset", "-c", self.cpu, "wine", *program["argv"]]
+        env = dict(self.wine.env, **program.get("env", {}))
         if memory:
             # GNU time forks the program from its own small image. Python's own wait4 would
             # not do: the child is a fork of this Python process until it execs, and the kernel
@@ -126,7 +136,7 @@ class Bench:
         start = time.perf_counter()
         # Output to DEVNULL: Wine's processes inherit pipes and could hold them open. A group
         # of its own, so a hung program is killed under GNU time too.
-        process = subprocess.Popen(argv, env=self.wine.env, cwd=self.drive_c,
+        process = subprocess.Popen(argv, env=env, cwd=self.drive_c,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True)
         # A blocking wait, and a timer for a hung program: wait(timeout=...) polls with sleeps
@@ -168,11 +178,11 @@ class Bench:
         install = self.drive_c / "Games" / "Operation Flashpoint"
         install.mkdir(parents=True, exist_ok=True)
         shutil.copy(self.build / "bench" / "blank.exe", install / "FLASHPOINTRESISTANCE.EXE")
-        for exe in ["blank.exe", "minimal.exe", "keepalive.exe", "peer.exe"]:
+        for exe in ["blank.exe", "minimal.exe", "keepalive.exe", "peer.exe", "read_floor.exe"]:
             shutil.copy(self.build / "bench" / exe, self.work / exe)
         shutil.copy(ROOT / "bench" / "peers" / "peer.vbs", self.work / "peer.vbs")
         for tag, _, exe in self.vnts:
-            for folder in ["first", "full", "scale"]:
+            for folder in ["first", "full", "scale", "shape", "small"]:
                 (self.work / (tag + folder)).mkdir()
                 shutil.copy(exe, self.work / (tag + folder) / "Vnt.exe")
 
@@ -301,6 +311,49 @@ class Bench:
             rows.append(dict(row, bound=True))
         return rows
 
+    def shapes(self, by_key):
+        """Each shape at each size: the floor that reads the file, then each build's full run,
+        SHAPE_RUNS times each through GNU time; each build's full run on the default file in
+        the same environment gives the small-file peak."""
+        default_ini = (self.work / "full" / "Vnt.ini").read_bytes()
+        rows, small = [], {}
+
+        def timed(program):
+            self.run(program)  # untimed: the file is in the page cache afterwards
+            runs = [self.run(program, memory=True) for _ in range(SHAPE_RUNS)]
+            return {"ms": [t * 1000 for t, _ in runs], "peak": min(p for _, p in runs)}
+
+        for shape, env, make in shape_files(default_ini):
+            for tag, label, _ in self.vnts:
+                if (tag, str(env)) not in small:
+                    folder = self.work / (tag + "small")
+                    (folder / "Vnt.ini").write_bytes(default_ini)
+                    program = dict(by_key[tag + "full"], env=env,
+                                   argv=[self.win(folder / "Vnt.exe")])
+                    small[tag, str(env)] = timed(program)["peak"]
+            for size in SHAPE_SIZES:
+                ini = make(size)
+                row = {"shape": shape, "bytes": len(ini), "env": env}
+                for tag, label, _ in self.vnts:
+                    (self.work / (tag + "shape") / "Vnt.ini").write_bytes(ini)
+                floor = {"name": "read_floor", "done": None, "env": env,
+                         "argv": [self.win(self.work / "read_floor.exe"),
+                                  self.win(self.work / "shape" / "Vnt.ini")]}
+                row["floor"] = timed(floor)
+                for tag, label, _ in self.vnts:
+                    program = dict(by_key[tag + "full"], env=env,
+                                   argv=[self.win(self.work / (tag + "shape") / "Vnt.exe")])
+                    try:
+                        row[tag] = timed(program)
+                        row[tag]["over"] = row[tag]["peak"] - small[tag, str(env)]
+                    except RunFailed as failure:
+                        row[tag] = {"failed": str(failure)}
+                log(f"shapes: {shape}, {mib(len(ini))}: " + ", ".join(
+                    f"{key or 'Vnt'} {statistics.median(r['ms']):.0f} ms"
+                    for key, r in row.items() if isinstance(r, dict) and "ms" in r))
+                rows.append(row)
+        return rows
+
     def main(self):
         begun = time.perf_counter()
         self.build_peers()
@@ -317,16 +370,55 @@ class Bench:
             results = self.pairs(floor, programs)
             by_key = {p["key"]: p for p in programs}
             scaling = self.scaling(floor, by_key["minimal"], by_key)
+            shapes = self.shapes(by_key)
             version = self.wine.wine("--version").stdout.decode().strip()
         finally:
             if self.keepalive and self.keepalive.poll() is None:
                 self.keepalive.kill()
                 self.keepalive.wait()
             self.wine.stop()
-        report = Report([floor] + programs, results, scaling, f"{version}, 32-bit prefix, "
+        report = Report([floor] + programs, results, scaling, shapes, f"{version}, 32-bit prefix, "
                         f"all on CPU {self.cpu}", time.perf_counter() - begun).text()
         print(report)
         (self.build / "bench-results.md").write_text(report)
+
+
+def shape_files(default_ini):
+    """(shape, environment, bytes for a size): files of one shape each, the default settings
+    at their end."""
+    text = default_ini.decode("ascii")
+
+    def fill(size, tail, unit):
+        return unit * ((size - len(tail)) // len(unit)) + tail
+
+    def lines(size, tail, line="filler_%d=value\r\n", encoding="ascii", mark=b""):
+        out, number = bytearray(mark), 0
+        while True:
+            piece = "".join(line % i for i in range(number, number + 1000)).encode(encoding)
+            if len(out) + len(piece) + len(tail) > size:
+                return bytes(out) + tail
+            out += piece
+            number += 1000
+
+    return [
+        ("many lines", {}, lambda size: lines(size, default_ini)),
+        ("line ends only", {}, lambda size: fill(size, default_ini, b"\r\n")),
+        ("one line", {}, lambda size: fill(size - 2, b"\r\n" + default_ini, b"x")),
+        ("one run of double-byte characters, code page 932", JAPANESE,
+         lambda size: fill(size - 2, b"\r\n" + default_ini, "\u3042".encode("cp932"))),
+        ("UTF-8 lines", {},
+         lambda size: lines(size, default_ini, "filler_%d=\u0437\u043d\u0430\u00e9\r\n", "utf-8")),
+        ("UTF-16 LE lines", {},
+         lambda size: lines(size, text.encode("utf-16-le"), encoding="utf-16-le",
+                            mark=b"\xff\xfe")),
+        ("UTF-16 BE lines", {},
+         lambda size: lines(size, text.encode("utf-16-be"), encoding="utf-16-be",
+                            mark=b"\xfe\xff")),
+        # Not a target: each name outside ASCII letters, digits and "_" goes to the locale's
+        # comparison, once for each name the program reads.
+        ("UTF-8 lines, names outside ASCII (no target)", {},
+         lambda size: lines(size, default_ini, "filler_\u00e9_%d=\u0437\u043d\u0430\r\n", "utf-8")),
+    ]
 
 
 def filler(numbers):
@@ -361,8 +453,9 @@ def spread(values, digits=1):
 
 
 class Report:
-    def __init__(self, programs, results, scaling, setting, took):
+    def __init__(self, programs, results, scaling, shapes, setting, took):
         self.programs, self.results, self.scaling = programs, results, scaling
+        self.shapes = shapes
         self.setting, self.took = setting, took
         self.rounds = len(results["full"]["ratios"])
 
@@ -379,6 +472,7 @@ class Report:
                "program time / floor time, pair by pair.", ""]
         out += self.time_table() + [""] + self.comparisons() + [""] + self.time_targets() + [""]
         out += self.scaling_table() + [""] + self.scaling_targets() + [""]
+        out += self.shapes_table() + [""] + self.shapes_targets() + [""]
         out.append(f"Whole call: {self.took:.0f} s.")
         return "\n".join(out) + "\n"
 
@@ -422,10 +516,10 @@ class Report:
                 f"| full run faster than NSIS | {full:.2f} vs {nsis:.2f} | {verdict(full < nsis)} |",
                 f"| full run faster than the script | {full:.2f} vs {script:.2f} | "
                 f"{verdict(full < script)} |",
-                f"| full run within 5% of the minimal program | {over_minimal:.3f}× | "
-                f"{verdict(over_minimal <= 1.05)} |",
+                f"| full run ≤ 1.02× the minimal program, round by round | {over_minimal:.3f}× | "
+                f"{verdict(over_minimal <= 1.02)} |",
                 f"| first run within 1.5× the floor | {first:.2f}× | {verdict(first <= 1.5)} |",
-                f"| Vnt.exe at most 160 KB | {kb(size)} | {verdict(size <= 160 * 1024)} |"]
+                f"| Vnt.exe at most 157,184 bytes | {size:,} bytes | {verdict(size <= 157184)} |"]
 
     def scaling_table(self):
         floor_peak = self.scaling[0]["peak"]
@@ -487,6 +581,56 @@ class Report:
             rows.append(f"| {row['label']}: peak over the floor ≤ 3× file size | "
                         f"{mib(over)} = {over / row['bytes']:.1f}× the file | "
                         f"{verdict(over <= 3 * row['bytes'])} |")
+        return rows
+
+    def shapes_table(self):
+        builds = [key for key in ("", "base-") if key in self.shapes[0]]
+        head = "| shape | file | floor ms |"
+        for key in builds:
+            name = "Vnt.exe" if key == "" else "baseline"
+            head += f" {name} ms | {name} / floor | {name} peak over a small file | over / file |"
+        rows = [f"Settings shapes: median (min) of {SHAPE_RUNS} runs each; the floor reads the file "
+                "and converts it to UTF-16 once; peak memory over the same build's full run on "
+                "the default file, in the same environment.", "", head,
+                "|" + "---|" * (3 + 4 * len(builds))]
+        for row in self.shapes:
+            floor = statistics.median(row["floor"]["ms"])
+            line = (f"| {row['shape']} | {mib(row['bytes'])} | {floor:.0f} "
+                    f"({min(row['floor']['ms']):.0f}) |")
+            for key in builds:
+                result = row[key]
+                if "failed" in result:
+                    line += f" failed: {result['failed']} | – | – | – |"
+                    continue
+                ms = statistics.median(result["ms"])
+                line += (f" {ms:.0f} ({min(result['ms']):.0f}) | {ms / floor:.2f}× | "
+                         f"{mib(result['over'])} | {result['over'] / row['bytes']:.2f}× |")
+            rows.append(line)
+        return rows
+
+    def shapes_targets(self):
+        rows = ["| target | figures | result |", "|---|---|---|"]
+        by_shape = {}
+        for row in self.shapes:
+            by_shape.setdefault(row["shape"], []).append(row)
+        for shape, (small, large) in by_shape.items():
+            result = large[""]
+            if "no target" in shape:
+                continue
+            if "failed" in result:
+                rows.append(f"| {shape}: the file loads | {result['failed']} | **miss** |")
+                continue
+            ms = statistics.median(result["ms"])
+            floor = statistics.median(large["floor"]["ms"])
+            bound = 1.1 * large["bytes"] + 2**20
+            growth = ms / statistics.median(small[""]["ms"])
+            rows += [f"| {shape}, {mib(large['bytes'])}: peak over a small file ≤ 1.1× the file "
+                     f"+ 1 MiB | {mib(result['over'])} ≤ {mib(bound)} | "
+                     f"{verdict(result['over'] <= bound)} |",
+                     f"| {shape}, {mib(large['bytes'])}: time ≤ 3× the floor | "
+                     f"{ms / floor:.2f}× | {verdict(ms <= 3 * floor)} |",
+                     f"| {shape}: {mib(large['bytes'])} ≤ 4.4× {mib(small['bytes'])} in time | "
+                     f"{growth:.2f}× | {verdict(growth <= 4.4)} |"]
         return rows
 
 

@@ -1,7 +1,7 @@
 // libFuzzer target: the input bytes are a settings file. It is read as the program reads it
-// (DecodeText of the bytes, Settings::Assign of the text, then every Lookup the program makes,
-// in the program's order) and each value is fed to the rule that uses it. Properties that must
-// hold for any file are checked; a broken one aborts, and libFuzzer keeps the input as a crash.
+// (Settings::Load of the bytes, then every Lookup the program makes, in the program's order) and
+// each value is fed to the rule that uses it. Properties that must hold for any file are checked; a
+// broken one aborts, and libFuzzer keeps the input as a crash.
 //
 // The decoding is checked against a model written from its description: the encoding by the
 // byte-order mark or else by a UTF-8 check of the text up to the first NUL; UTF-8 decoded a
@@ -12,7 +12,9 @@
 // and takes the next byte along), so that a character cut in two would show.
 //
 // The lines and the lookup are checked by a model over the decoded text, for the names the
-// program asks for and for the name of every line. The rules over the values then take them
+// program asks for and for the name of every line, with the pieces of the reading at their
+// usual size and at a size the input picks (down to one byte), and with a second comparer
+// that also ignores a character, as a locale's may. The rules over the values then take them
 // twice: as the program gets them, and as the same input read as UTF-16LE code units without
 // any decoding (a leading mark skipped, an odd last byte dropped, the text ending at a U+0000),
 // so that the rules also meet lone surrogates, which the decoding replaces.
@@ -33,7 +35,6 @@
 #include <vector>
 
 #include "app/single_run.h"
-#include "base/file_bytes.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "cleanup/removal.h"
@@ -90,6 +91,18 @@ bool AsciiEqual(View a, View b) {
     return true;
 }
 bool AsciiNamesEqual(WideView a, WideView b) { return AsciiEqual(a, b); }
+
+// As a locale's comparison may ignore a character: U+00AD (a soft hyphen), case ignored too.
+bool NamesEqualIgnoringSoftHyphens(WideView a, WideView b) {
+    WideText left, right;
+    for (const wchar_t c : a) {
+        if (c != 0xAD) left += c;
+    }
+    for (const wchar_t c : b) {
+        if (c != 0xAD) right += c;
+    }
+    return AsciiEqual(WideView(left), WideView(right));
+}
 
 WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }
 
@@ -270,11 +283,12 @@ std::vector<Text> ModelLines(const Text& text) {
 }
 
 // The value of `name` by the rule in settings.h: the first line whose text before its first
-// "=" is the name (in any ASCII case); its value is the rest of that line.
-WideText ModelLookup(const std::vector<WideText>& lines, WideView name) {
+// "=" is the name (in any ASCII case, or by `equal`); its value is the rest of that line.
+WideText ModelLookup(const std::vector<WideText>& lines, WideView name,
+                     settings::NamesEqual equal = AsciiNamesEqual) {
     for (const WideText& line : lines) {
         const auto equals = line.find(L'=');
-        if (equals != wnpos && AsciiEqual(WideView(line).substr(0, equals), name)) {
+        if (equals != wnpos && equal(WideView(line).substr(0, equals), name)) {
             return line.substr(equals + 1);
         }
     }
@@ -581,21 +595,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(detected.payload.size() == bytes.size());
     }
 
-    // The text, decoded in the buffer that holds the bytes: as the model reads it, with no
-    // NUL and never more code units than bytes.
-    FileBytes file(size);
-    if (size > 0) std::memcpy(file.data(), data, size);
-    WideText decoded = settings::DecodeText(std::move(file), DoubleByte);
+    // The text, decoded a piece at a time: as the model reads it, with no NUL and never more
+    // code units than bytes, whatever the size of the pieces.
+    const WideText decoded = settings::DecodeText(bytes, DoubleByte);
     FUZZ_CHECK(decoded == ModelText(bytes));
     FUZZ_CHECK(decoded.find(L'\0') == wnpos && decoded.size() <= size);
+    const std::size_t piece = size > 1 ? 1 + data[1] % 16 : 1;
+    FUZZ_CHECK(settings::DecodeText(bytes, DoubleByte, DoubleByteLead, piece) == decoded);
 
-    // The settings keep the text and find their lines in it again after a move.
+    // The settings keep the bytes and find their lines in them again after a move.
     const std::vector<WideText> lines = ModelLines(decoded);
-    settings::Settings loaded(AsciiNamesEqual);
-    loaded.Assign(std::move(decoded));
+    settings::Settings loaded(AsciiNamesEqual, DoubleByte);
+    loaded.Load(ByteText(bytes.begin(), bytes.end()));
     const settings::Settings settings = std::move(loaded);
+    settings::Settings inPieces(NamesEqualIgnoringSoftHyphens, DoubleByte, DoubleByteLead, piece);
+    inPieces.Load(ByteText(bytes.begin(), bytes.end()));
     for (const WideText& name : NamesToLookUp(lines)) {
         FUZZ_CHECK(settings.Lookup(name) == ModelLookup(lines, name));
+        FUZZ_CHECK(inPieces.Lookup(name) ==
+                   ModelLookup(lines, name, NamesEqualIgnoringSoftHyphens));
     }
     const auto lookup = [&settings](WideView name) { return settings.Lookup(name); };
 

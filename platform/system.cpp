@@ -116,16 +116,16 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes) {
     return WriteResult::ShortWrite;
 }
 
-std::optional<FileBytes> ReadSharedFile(const WideText& path) {
+std::optional<ByteText> ReadSharedFile(const WideText& path) {
     UniqueHandle file(
         NullIfInvalid(CreateFileW(ForFileCalls(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!file) return std::nullopt;
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
-    std::optional<FileBytes> content;
+    std::optional<ByteText> content;
     try {
-        content.emplace(static_cast<std::size_t>(size.QuadPart));
+        content.emplace(static_cast<std::size_t>(size.QuadPart), '\0');
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -146,6 +146,8 @@ std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out) {
     const int size = static_cast<int>(ansi.size());
     return static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, out, size));
 }
+
+bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
 
 bool NamesEqual(WideView a, WideView b) {
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_bytes.h"
 #include "base/file_id.h"
 #include "base/text.h"
 
@@ -76,15 +75,17 @@ WriteResult WriteNewFile(const WideText& path, std::string_view bytes);
 // exhaust the memory of a 32-bit process.
 inline constexpr long long kMaxReadBytes = 64 * 1024 * 1024;
 
-// The whole content, read while others may read but not write, into a buffer where it can be
-// decoded in place; nothing when the file can't be opened, is larger than kMaxReadBytes or
-// leaves no room to hold it (no byte is read then), or when a read fails or stops before the
-// size the file had when opened.
-std::optional<FileBytes> ReadSharedFile(const WideText& path);
+// The whole content, read while others may read but not write; nothing when the file can't be
+// opened, is larger than kMaxReadBytes or leaves no room to hold it (no byte is read then), or
+// when a read fails or stops before the size the file had when opened.
+std::optional<ByteText> ReadSharedFile(const WideText& path);
 
 // Text of the ANSI code page, of whole characters, in UTF-16 (MultiByteToWideChar) into `out`,
 // which has room for one code unit per byte; the count of units written.
 std::size_t WideFromAnsi(std::string_view ansi, wchar_t* out);
+
+// True for a byte that leads a double-byte character in the ANSI code page (IsDBCSLeadByte).
+bool IsAnsiLeadByte(unsigned char byte);
 
 // Setting names compared by the user's locale, ignoring case (CompareStringW).
 bool NamesEqual(WideView a, WideView b);

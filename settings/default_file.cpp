@@ -2,8 +2,8 @@
 
 namespace settings {
 
-std::vector<std::string> DefaultLines() {
-    const std::string rule(57, '=');
+std::vector<ByteText> DefaultLines() {
+    const ByteText rule(57, '=');
     // The trailing tabs and blanks of the banner lines are part of the file.
     return {
         rule,

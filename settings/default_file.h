@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+
 namespace settings {
 
 // The 32 lines of the default settings file, without line ends.
-std::vector<std::string> DefaultLines();
+std::vector<ByteText> DefaultLines();
 
 }  // namespace settings

@@ -1,5 +1,6 @@
 #include "settings/encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -12,9 +13,15 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr wchar_t kReplacement = 0xFFFD;
 
+// Eight bytes at a time: a settings file may be tens of megabytes of ASCII.
 bool HasHighByte(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + 8 <= bytes.size(); at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (word & 0x8080808080808080u) return true;
+    }
+    for (; at < bytes.size(); ++at) {
+        if (static_cast<unsigned char>(bytes[at]) >= 0x80) return true;
     }
     return false;
 }
@@ -57,6 +64,16 @@ Utf8Step NextUtf8(std::string_view bytes) {
     return {true, length, point};
 }
 
+// The code point of a well-formed two-byte sequence at `at` (U+0080 to U+07FF, the letters of
+// most scripts), else 0: the common case of NextUtf8, taken in one step.
+std::uint32_t TwoByteCharacter(std::string_view bytes, std::size_t at) {
+    if (at + 1 >= bytes.size()) return 0;
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const auto next = static_cast<unsigned char>(bytes[at + 1]);
+    if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) return 0;
+    return (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+}
+
 // Writes a code point as UTF-16 code units (whatever the width of wchar_t); the units written.
 std::size_t PutUtf16(std::uint32_t point, wchar_t* out) {
     if (point < 0x10000) {
@@ -69,56 +86,22 @@ std::size_t PutUtf16(std::uint32_t point, wchar_t* out) {
     return 2;
 }
 
-// The decoders below write at most one unit per byte read, and a unit only after the bytes it
-// comes from were read: `out` may be the buffer whose end holds `bytes`.
-
-std::size_t DecodeUtf8(std::string_view bytes, wchar_t* out) {
-    std::size_t units = 0;
-    while (!bytes.empty()) {
-        const Utf8Step step = NextUtf8(bytes);
-        bytes.remove_prefix(step.length);
-        units +=
-            step.valid ? PutUtf16(step.point, out + units) : PutUtf16(kReplacement, out + units);
-    }
-    return units;
-}
-
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Up to the first NUL code unit; an odd last byte is half a unit.
-std::size_t DecodeUtf16(std::string_view bytes, bool bigEndian, wchar_t* out) {
-    const auto unitAt = [bytes, bigEndian](std::size_t i) -> std::uint32_t {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? first << 8 | second : second << 8 | first;
-    };
-    const std::size_t count = bytes.size() / 2;
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t unit = unitAt(i);
-        if (unit == 0) return units;
-        if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(unitAt(i + 1))) {
-            const std::uint32_t low = unitAt(++i);
-            out[units++] = static_cast<wchar_t>(unit);
-            out[units++] = static_cast<wchar_t>(low);
-        } else {
-            out[units++] = IsHighSurrogate(unit) || IsLowSurrogate(unit)
-                               ? kReplacement
-                               : static_cast<wchar_t>(unit);
-        }
-    }
-    if (bytes.size() % 2 != 0) out[units++] = kReplacement;
-    return units;
-}
-
 // Where a piece of ANSI text may end: after a byte below 0x40 (a control character, a blank, a
-// digit or a sign such as "=" in every code page). The piece holds about `most` bytes, or runs
-// on to the next such byte.
-std::size_t PieceEnd(std::string_view text, std::size_t most) {
+// digit or a sign such as "=" in every code page). The piece holds about `most` bytes; where
+// they hold no such byte, it ends after the whole characters that `leadBytes` tells (a lead
+// byte takes the next byte along, as the conversion does), else runs on to the next low byte.
+std::size_t PieceEnd(std::string_view text, std::size_t most, const bool* leadBytes) {
     if (text.size() <= most) return text.size();
     for (std::size_t end = most; end > 0; --end) {
         if (static_cast<unsigned char>(text[end - 1]) < 0x40) return end;
+    }
+    if (leadBytes) {
+        std::size_t end = 0;
+        while (end < most) end += leadBytes[static_cast<unsigned char>(text[end])] ? 2 : 1;
+        return std::min(end, text.size());
     }
     for (std::size_t end = most; end < text.size(); ++end) {
         if (static_cast<unsigned char>(text[end]) < 0x40) return end + 1;
@@ -126,30 +109,119 @@ std::size_t PieceEnd(std::string_view text, std::size_t most) {
     return text.size();
 }
 
-// Piece by piece through a buffer of its own, as the conversion must not write over the bytes
-// it reads.
-std::size_t DecodeAnsi(std::string_view bytes, AnsiToWide ansiToWide, wchar_t* out) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    WideText piece;
-    std::size_t units = 0;
-    while (!bytes.empty()) {
-        const std::size_t end = PieceEnd(bytes, kPiece);
-        piece.resize(end);
-        const std::size_t count = ansiToWide(bytes.substr(0, end), piece.data());
-        bytes.remove_prefix(end);
-        std::memmove(out + units, piece.data(), count * sizeof(wchar_t));
-        units += count;
+// Where UTF-16 text ends: at its first NUL code unit, else with the bytes (an odd last byte
+// included).
+std::size_t Utf16End(std::string_view bytes, std::size_t begin) {
+    for (std::size_t at = begin; at + 1 < bytes.size(); at += 2) {
+        if (bytes[at] == 0 && bytes[at + 1] == 0) return at;
     }
-    return units;
+    return bytes.size();
 }
 
 }  // namespace
 
+TextDecoder::TextDecoder(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte isLeadByte,
+                         std::size_t pieceBytes)
+    : ansiToWide_(ansiToWide), pieceBytes_(pieceBytes), leads_(isLeadByte != nullptr) {
+    for (int byte = 0; leads_ && byte < 256; ++byte) leadBytes_[byte] = isLeadByte(byte);
+    const DetectedText detected = DetectEncoding(bytes);
+    encoding_ = detected.encoding;
+    begin_ = bytes.size() - detected.payload.size();
+    const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
+    end_ = utf16 ? Utf16End(bytes, begin_) : begin_ + UpToNul(detected.payload).size();
+}
+
+std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
+                                     WideText& units) const {
+    const std::string_view rest = bytes.substr(from, end_ - from);
+    switch (encoding_) {
+        case TextEncoding::Ansi: {
+            const std::size_t end = PieceEnd(rest, pieceBytes_, leads_ ? leadBytes_ : nullptr);
+            units.resize(end);
+            units.resize(ansiToWide_(rest.substr(0, end), units.data()));
+            return from + end;
+        }
+        case TextEncoding::Utf8: {
+            // Whole steps, so that no sequence is cut: a piece runs at most 3 bytes long.
+            units.resize(std::min(rest.size(), pieceBytes_ + 3));
+            std::size_t read = 0, count = 0;
+            while (read < rest.size() && read < pieceBytes_) {
+                if (static_cast<unsigned char>(rest[read]) < 0x80) {
+                    units[count++] = rest[read++];
+                    continue;
+                }
+                if (const std::uint32_t point = TwoByteCharacter(rest, read)) {
+                    units[count++] = static_cast<wchar_t>(point);
+                    read += 2;
+                    continue;
+                }
+                const Utf8Step step = NextUtf8(rest.substr(read));
+                read += step.length;
+                count += PutUtf16(step.valid ? step.point : kReplacement, units.data() + count);
+            }
+            units.resize(count);
+            return from + read;
+        }
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            break;
+    }
+    const bool bigEndian = encoding_ == TextEncoding::Utf16Be;
+    const auto* const data = reinterpret_cast<const unsigned char*>(rest.data());
+    const auto unitAt = [data, bigEndian](std::size_t at) -> std::uint32_t {
+        return bigEndian ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at];
+    };
+    // Whole pairs of surrogates; an odd last byte is half a unit.
+    units.resize(std::min(rest.size(), pieceBytes_ + 2));
+    wchar_t* const out = units.data();
+    const std::size_t size = rest.size();
+    std::size_t read = 0, count = 0;
+    while (read < size && read < pieceBytes_) {
+        if (size - read == 1) {
+            out[count++] = kReplacement;
+            ++read;
+            continue;
+        }
+        const std::uint32_t unit = unitAt(read);
+        read += 2;
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            out[count++] = static_cast<wchar_t>(unit);
+        } else if (IsHighSurrogate(unit) && read + 2 <= size && IsLowSurrogate(unitAt(read))) {
+            out[count++] = static_cast<wchar_t>(unit);
+            out[count++] = static_cast<wchar_t>(unitAt(read));
+            read += 2;
+        } else {
+            out[count++] = kReplacement;
+        }
+    }
+    units.resize(count);
+    return from + read;
+}
+
+WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte isLeadByte,
+                    std::size_t pieceBytes) {
+    const TextDecoder decoder(bytes, ansiToWide, isLeadByte, pieceBytes);
+    WideText text, piece;
+    for (std::size_t at = decoder.Begin(); at < decoder.End();) {
+        at = decoder.DecodePiece(bytes, at, piece);
+        text += piece;
+    }
+    return text;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const Utf8Step step = NextUtf8(bytes);
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        if (TwoByteCharacter(bytes, at)) {
+            at += 2;
+            continue;
+        }
+        const Utf8Step step = NextUtf8(bytes.substr(at));
         if (!step.valid) return false;
-        bytes.remove_prefix(step.length);
+        at += step.length;
     }
     return true;
 }
@@ -163,27 +235,6 @@ DetectedText DetectEncoding(std::string_view bytes) {
     const std::string_view text = UpToNul(bytes);
     if (HasHighByte(text) && IsValidUtf8(text)) return {TextEncoding::Utf8, bytes};
     return {TextEncoding::Ansi, bytes};
-}
-
-WideText DecodeText(FileBytes bytes, AnsiToWide ansiToWide) {
-    const DetectedText detected = DetectEncoding(bytes.view());
-    WideText& text = bytes.Buffer();
-    std::size_t units = 0;
-    switch (detected.encoding) {
-        case TextEncoding::Ansi:
-            units = DecodeAnsi(UpToNul(detected.payload), ansiToWide, text.data());
-            break;
-        case TextEncoding::Utf8:
-            units = DecodeUtf8(UpToNul(detected.payload), text.data());
-            break;
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be:
-            units = DecodeUtf16(detected.payload, detected.encoding == TextEncoding::Utf16Be,
-                                text.data());
-            break;
-    }
-    text.resize(units);
-    return std::move(text);
 }
 
 }  // namespace settings

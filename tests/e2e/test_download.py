@@ -68,8 +68,9 @@ class Failures(WineTestCase):
             # 60 MiB of settings: the buffer for the file is more than the limit leaves.
             ("buffer", lambda folder: os.truncate(folder / "Vnt.ini", 60 * MIB), 64 * MIB,
              "Impossible d'ouvrir le fichier {path}."),
-            # 16 MiB of empty lines are read, but their 16 million places (128 MiB) do not fit.
-            ("lines", lambda folder: (folder / "Vnt.ini").write_bytes(LOAD_ONLY + b"\n" * (16 * MIB)),
+            # A value of 30 MiB is read, but its text in UTF-16 (60 MiB) does not fit.
+            ("value", lambda folder: (folder / "Vnt.ini").write_bytes(
+                LOAD_ONLY + b"shortcut_description=" + b"x" * (30 * MIB) + b"\r\n"),
              100 * MIB, "Mémoire insuffisante."),
         ]
         for name, fill, limit, message in cases:
@@ -168,8 +169,8 @@ class DllSearch(WineTestCase):
         self.assertNotIn("KERNEL32.SetDllDirectoryW", functions)
         self.assertLess(functions.index("KERNEL32.SetDefaultDllDirectories"),
                         functions.index("ole32.CoInitialize"))
-        self.assertLess(functions.index("ole32.CoInitialize"),
-                        functions.index("user32.CreateWindowExA"))
+        # A run that shows nothing makes no window at all.
+        self.assertNotIn("user32.CreateWindowExA", functions)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 """The program's frame and its settings file, end to end: the real Vnt.exe under Wine."""
 import unittest
 
-from winelab import (CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, file_size_limit,
-                     has_taskbar_button)
+from winelab import (CAPTION, RUN_TIMEOUT, WINDOW_CLASS, Wine, WineTestCase, build_dir,
+                     file_size_limit, has_taskbar_button)
 
 RULE = "=" * 57
 DEFAULT_LINES = [
@@ -115,14 +115,27 @@ class Failures(WineTestCase):
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
     def test_a_window_that_cannot_be_made_ends_the_run(self):
+        # The system refuses to make the program's window, as when it has no resources left. A
+        # run that shows nothing needs none: it does its job and ends well.
         folder = self.new_folder()
-        # The system refuses to make the program's window, as when it has no resources left.
         refused = self.wine.probe("refuse", WINDOW_CLASS, 30000, self.exe_path(folder),
                                   timeout=RUN_TIMEOUT)
         self.assertEqual(refused["exit"], ["0"], "the program did not end: " + str(refused))
+        self.assertEqual(refused["exit_code"], ["0"])
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
+        # A run that fails shows its box, then has no window to wait in and ends.
+        folder = self.failing_folder("refused-after-the-box")
+        watcher = self.wine.start_probe("refuse", WINDOW_CLASS, 60000, self.exe_path(folder))
+        try:
+            box = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
+        finally:
+            refused = self.wine.finish_probe(watcher, timeout=RUN_TIMEOUT + 30)
+        self.assertEqual(box["text"], [f"Impossible de créer le fichier "
+                                       f"{self.wine.windows_path(folder / 'Vnt.ini')}."])
+        self.assertEqual(refused["exit"], ["0"], "the program did not end: " + str(refused))
         self.assertEqual(refused["exit_code"], ["1"])
-        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe"])
         # The run's mark ended with it: the next start runs.
+        (folder / "Vnt.ini").rmdir()
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
@@ -226,6 +239,25 @@ class Window(WineTestCase):
                 self.assertEqual(window[fact], ["1"])
                 self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"], ["0"])
                 self.assertEqual(self.wine.probe("gone", WINDOW_CLASS, CAPTION, 30000)["exit"], ["0"])
+
+
+class NoDisplay(WineTestCase):
+    """A session whose display driver cannot load (x11 without a display) makes no window; a
+    prefix of its own, as such a session stays so until it ends."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = Wine(build_dir(), name="nodisplay-prefix", graphics="x11")
+        cls.wine.env.pop("DISPLAY", None)
+        cls.wine.start()
+
+    def test_a_run_that_shows_nothing_needs_no_display(self):
+        folder = self.new_folder(settings=NO_REGISTRY)
+        self.run_to_end(folder)
+        self.assertEqual([p.name for p in self.wine.desktop().iterdir()], ["[QS] OFP Server.lnk"])
+        first = self.new_folder("nodisplay-first")
+        self.run_to_end(first)
+        self.assertEqual((first / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
 
 if __name__ == "__main__":

@@ -97,8 +97,9 @@ class Messages(ShortcutCase):
                 f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.", {})
 
     def out_of_memory(self):
-        # 16 MiB of empty lines are read, but their 16 million places (128 MiB) do not fit.
-        folder = self.new_folder("messages", LOAD_ONLY + b"\n" * (16 * MIB))
+        # A value of 30 MiB is read, but its text in UTF-16 (60 MiB) does not fit.
+        folder = self.new_folder("messages", LOAD_ONLY + b"shortcut_description=" +
+                                 b"x" * (30 * MIB) + b"\r\n")
         return folder, "Mémoire insuffisante.", {"preexec": memory_limit(100 * MIB)}
 
     def program_not_restored(self):

@@ -426,7 +426,7 @@ class WineTestCase(unittest.TestCase):
         # Read before the run: a run that removes itself leaves no file to read.
         low, high = image_range(folder / "Vnt.exe")
         self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
-                          ";".join(functions + ["user32.CreateWindowExA"]))
+                          ";".join(functions + ["KERNEL32.CreateMutexW"]))
         try:
             result = self.wine.wine(exe or self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"},
                                     timeout=RUN_TIMEOUT)
@@ -439,8 +439,9 @@ class WineTestCase(unittest.TestCase):
             if match and low <= int(match[5], 16) < high:
                 calls.append((match[1], match[2] + "." + match[3], match[4]))
         # Other programs of the session (the desktop) load at the same address: keep the thread
-        # that made the program's own application window.
-        threads = {t for t, function, args in calls if '"TApplication"' in args}
+        # that made the program's run mark (a run that shows nothing makes no window).
+        threads = {t for t, function, args in calls
+                   if function == "KERNEL32.CreateMutexW" and "Vantrel-" in args}
         self.assertEqual(len(threads), 1, calls)
         return [(function, args) for t, function, args in calls
                 if t in threads and function in functions]

@@ -12,6 +12,9 @@ inline std::size_t Latin1(std::string_view ansi, wchar_t* out) {
     return ansi.size();
 }
 
+// The lead bytes of DoubleByte below.
+inline bool DoubleByteLead(unsigned char byte) { return byte >= 0x81; }
+
 // A double-byte code page: a byte of 0x81 or more leads, and takes the next byte along (the
 // unit 0x8000 + (lead - 0x80) * 0x100 + trail); a lead at the very end of what it is given
 // becomes "?", as a character cut in two would.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "tests/support/code_pages.h"
@@ -13,10 +12,16 @@ namespace {
 using settings::DetectEncoding;
 using settings::TextEncoding;
 
+// The text, read in the program's pieces; read in pieces of a few bytes, it is the same.
 WideText Decoded(const std::string& bytes, settings::AnsiToWide ansi = Latin1) {
-    FileBytes file(bytes.size());
-    std::memcpy(file.data(), bytes.data(), bytes.size());
-    return settings::DecodeText(std::move(file), ansi);
+    const WideText text = settings::DecodeText(bytes, ansi);
+    if (bytes.size() < 1000) {
+        for (const std::size_t piece : {1, 2, 3, 4, 5}) {
+            EXPECT_TRUE(settings::DecodeText(bytes, ansi, nullptr, piece) == text)
+                << testing::PrintToString(bytes) << ", pieces of " << piece;
+        }
+    }
+    return text;
 }
 
 // The conversion of the whole text at once, up to its first NUL.
@@ -206,8 +211,8 @@ TEST(DecodeText, IllFormedSequencesBecomeReplacementCharacters) {
 }
 
 TEST(DecodeText, LargeFilesInEveryEncoding) {
-    // Far larger than a piece of the ANSI conversion, so that the decoding in place runs
-    // through the whole buffer (AddressSanitizer watches its bounds).
+    // Far larger than a piece in every encoding, so that the text runs through many pieces
+    // (AddressSanitizer watches their bounds).
     WideText text;
     for (int i = 0; i < 30000; ++i) text += L"filler_\u00E9=\u0414" + kEmoji + L"\r\n";
     std::string utf8, le = "\xFF\xFE", be = "\xFE\xFF";
@@ -263,6 +268,53 @@ TEST(DecodeText, AnsiPiecesKeepDoubleByteCharactersWhole) {
         const WideText text = Decoded(c.bytes, DoubleByte);
         EXPECT_EQ(text.find(L'?'), WideText::npos) << c.what;
         EXPECT_TRUE(text == AtOnce(c.bytes, DoubleByte)) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With the code page's lead bytes known, a run of bytes of 0x40 or more longer than a piece is
+// cut after a whole character, and the text is the same as converted at once.
+TEST(DecodeText, LongRunsCutAfterWholeCharacters) {
+    const std::string pair = "\x82\xA0";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"pairs only",
+         [&] {
+             std::string text;
+             for (int i = 0; i < 100000; ++i) text += pair;
+             return text;
+         }()},
+        {"one single byte, then pairs",
+         [&] {
+             std::string text = "x";
+             for (int i = 0; i < 100000; ++i) text += pair;
+             return text + "\r\na=1";
+         }()},
+        {"a lead before a line end at a piece's edge",
+         [&] {
+             std::string text = "x";
+             for (int i = 0; i < 32767; ++i) text += pair;
+             return text + "\x82\r\nb";
+         }()},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {1, 2, 3, 65536}) {
+            const WideText text = settings::DecodeText(c.bytes, DoubleByte, DoubleByteLead, piece);
+            EXPECT_TRUE(text == AtOnce(c.bytes, DoubleByte)) << c.what << ", pieces of " << piece;
+        }
+    }
+    // Each piece holds at most one byte more than asked for.
+    const settings::TextDecoder decoder(cases[0].bytes, DoubleByte, DoubleByteLead, 1001);
+    WideText units;
+    for (std::size_t at = decoder.Begin(); at < decoder.End();) {
+        const std::size_t next = decoder.DecodePiece(cases[0].bytes, at, units);
+        EXPECT_LE(next - at, 1002u);
+        at = next;
     }
 }
 

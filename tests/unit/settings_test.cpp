@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/default_file.h"
+#include "tests/support/code_pages.h"
 #include "wide_print.h"
 
 namespace {
@@ -21,11 +22,23 @@ bool AsciiNamesEqual(WideView a, WideView b) {
     return true;
 }
 
-WideText Widened(const std::string& ascii) { return WideText(ascii.begin(), ascii.end()); }
+WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }
+WideText Widened(const ByteText& ascii) { return Widened(AsView(ascii)); }
+
+ByteText Bytes(std::string_view bytes) { return ByteText(bytes.begin(), bytes.end()); }
+
+// The text as a UTF-16LE file, its mark first: read back unit for unit.
+std::string Utf16LeFile(WideView text) {
+    std::string bytes = "\xFF\xFE";
+    for (const wchar_t unit : text) {
+        bytes += {static_cast<char>(unit & 0xFF), static_cast<char>((unit >> 8) & 0xFF)};
+    }
+    return bytes;
+}
 
 settings::Settings Assigned(WideText text) {
-    settings::Settings s(AsciiNamesEqual);
-    s.Assign(std::move(text));
+    settings::Settings s(AsciiNamesEqual, Latin1);
+    s.Load(Bytes(Utf16LeFile(text)));
     return s;
 }
 
@@ -58,9 +71,9 @@ TEST(Settings, LineEnds) {
 }
 
 TEST(Settings, SurvivesAMove) {
-    settings::Settings s(AsciiNamesEqual);
-    s.Assign(L"a=1\r\nb=2");  // short enough to live inside the string object itself
-    settings::Settings moved(AsciiNamesEqual);
+    settings::Settings s(AsciiNamesEqual, Latin1);
+    s.Load(Bytes("a=1\r\nb=2"));  // short enough to live inside the string object itself
+    settings::Settings moved(AsciiNamesEqual, Latin1);
     moved = std::move(s);
     EXPECT_EQ(moved.Lookup(L"b"), L"2");
 }
@@ -142,6 +155,152 @@ TEST(Lookup, DefaultFile) {
     };
     for (const auto& [name, value] : cases) EXPECT_EQ(s.Lookup(name), value) << name;
     EXPECT_EQ(s.Lookup(L"shortcut_parameters").rfind(L"-connect=192.0.2.", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The same settings in each encoding of a file, read in pieces of every size down to one byte.
+TEST(Load, AnyEncodingAnyPieceSize) {
+    const ByteText ascii = settings::JoinLines({
+        "comment line of some length, without an equals sign, to cross pieces",
+        "REG_ROOT_KEY=HKEY_CURRENT_USER",
+        "reg_root_key=second",
+        "a_rather_long_name_that_is_not_asked_for_and_crosses_a_piece=x",
+        "shortcut_parameters=-connect=192.0.2.10 -port=2302",
+        "end_del=1",
+    });
+    const WideText text = Widened(ascii);
+    std::string be = "\xFE\xFF";
+    for (const wchar_t unit : text) be += {static_cast<char>(unit >> 8), static_cast<char>(unit)};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"ANSI", std::string(AsView(ascii))},
+        {"UTF-8", "\xEF\xBB\xBF" + std::string(AsView(ascii))},
+        {"UTF-16LE", Utf16LeFile(text)},
+        {"UTF-16BE", be},
+    };
+    for (const auto& file : files) {
+        for (const std::size_t piece : {1, 2, 3, 5, 64, 65536}) {
+            settings::Settings s(AsciiNamesEqual, Latin1, nullptr, piece);
+            s.Load(Bytes(file.bytes));
+            const auto where = std::string(file.what) + ", pieces of " + std::to_string(piece);
+            EXPECT_EQ(s.Lookup(L"reg_root_key"), L"HKEY_CURRENT_USER") << where;
+            EXPECT_EQ(s.Lookup(L"shortcut_parameters"), L"-connect=192.0.2.10 -port=2302") << where;
+            EXPECT_EQ(s.Lookup(L"end_del"), L"1") << where;
+            EXPECT_EQ(s.Lookup(L"a_rather_long_name_that_is_not_asked_for_and_crosses_a_piece"),
+                      L"x")
+                << where;
+            EXPECT_EQ(s.Lookup(L"shortcut_exe"), L"") << where;
+        }
+    }
+}
+
+// The lines are found in the text as the code page's conversion gives it, not in its bytes:
+// a conversion that takes the byte after a lead byte along (Wine's does, also a CR, an LF or
+// an "=") leaves that line end or "=" out of the text.
+TEST(Load, LinesFollowTheConversion) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Entries entries;
+    } cases[] = {
+        {"an = taken along", "a\x81=b\r\na=c\r\n", {{L"a", L"c"}}},
+        {"a CR taken along",
+         "a=\x81\rb=2\nb=3",
+         {{L"a",
+           L"\u810D"
+           L"b=2"},
+          {L"b", L"3"}}},
+        {"a lead byte cut off by the NUL", std::string("a=x\x81\0b=2", 8), {{L"a", L"x?"}}},
+        {"a pair of bytes", "a=\x82\xA0\r\n", {{L"a", L"\u82A0"}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {1, 2, 65536}) {
+            settings::Settings s(AsciiNamesEqual, DoubleByte, nullptr, piece);
+            s.Load(Bytes(c.bytes));
+            for (const auto& [name, value] : c.entries) {
+                EXPECT_EQ(s.Lookup(name), value) << c.what << ", pieces of " << piece;
+            }
+        }
+    }
+}
+
+// In UTF-8 and UTF-16, a line end, an "=" or a NUL is never part of another character: a
+// sequence cut short by one is replaced, and the line ends or the name ends there all the same.
+TEST(Load, LineEndsCutSequencesShort) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Entries entries;
+    } cases[] = {
+        {"UTF-8, a lead before CR LF",
+         "\xEF\xBB\xBF"
+         "a=\xE2\x82\r\nb=2",
+         {{L"a", L"\uFFFD"}, {L"b", L"2"}}},
+        {"UTF-8, a lead before =",
+         "\xEF\xBB\xBF"
+         "a\xC3=1\nb=\xF0\x9F=2",
+         {{L"a\uFFFD", L"1"}, {L"b", L"\uFFFD=2"}}},
+        {"UTF-8, a lead before the NUL",
+         std::string("\xEF\xBB\xBF"
+                     "a=x\xC3\0b=2",
+                     11),
+         {{L"a", L"x\uFFFD"}, {L"b", L""}}},
+        {"UTF-16, a high surrogate before CR",
+         std::string("\xFF\xFE"
+                     "a\0=\0\x3D\xD8\r\0b\0=\0"
+                     "2\0",
+                     16),
+         {{L"a", L"\uFFFD"}, {L"b", L"2"}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {1, 2, 65536}) {
+            settings::Settings s(AsciiNamesEqual, Latin1, nullptr, piece);
+            s.Load(Bytes(c.bytes));
+            for (const auto& [name, value] : c.entries) {
+                EXPECT_EQ(s.Lookup(name), value) << c.what << ", pieces of " << piece;
+            }
+        }
+    }
+}
+
+// Ignores U+00AD (a soft hyphen) and case, as a locale's comparison may ignore a character.
+bool NamesEqualIgnoringSoftHyphens(WideView a, WideView b) {
+    WideText left, right;
+    for (const wchar_t c : a) {
+        if (c != 0xAD) left += c;
+    }
+    for (const wchar_t c : b) {
+        if (c != 0xAD) right += c;
+    }
+    return AsciiNamesEqual(left, right);
+}
+
+bool NamesEqualWithCase(WideView a, WideView b) { return a == b; }
+
+// The comparer decides every name it could call equal: a name of other characters than ASCII
+// letters, digits and "_" always goes to it, and a plain name only when it is the same but
+// for case.
+TEST(Load, TheComparerDecides) {
+    const std::string file = Utf16LeFile(
+        L"reg_\u00ADroot_key=ignored hyphen\r\n"
+        L"REG_OPEN_KEY=capitals\r\n"
+        L"reg_open_key=small\r\n"
+        L"end_del\u00AD=1\r\n");
+    settings::Settings loose(NamesEqualIgnoringSoftHyphens, Latin1);
+    loose.Load(Bytes(file));
+    EXPECT_EQ(loose.Lookup(L"reg_root_key"), L"ignored hyphen");
+    EXPECT_EQ(loose.Lookup(L"reg_open_key"), L"capitals");
+    EXPECT_EQ(loose.Lookup(L"end_del"), L"1");
+    settings::Settings strict(NamesEqualWithCase, Latin1);
+    strict.Load(Bytes(file));
+    EXPECT_EQ(strict.Lookup(L"reg_root_key"), L"");
+    EXPECT_EQ(strict.Lookup(L"reg_open_key"), L"small");
+    EXPECT_EQ(strict.Lookup(L"end_del"), L"");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // the library's own helpers are left out.
 //
 // A length past max_size, or an array too large to allocate, is memory the run cannot have: it
-// throws std::bad_alloc, a small class that operator new throws anyway, and the window-creation
+// throws std::bad_alloc, a small class that operator new throws anyway, and the form-creation
 // frame reports "Mémoire insuffisante". The others no input can reach; one would be a defect
 // of the program, which ends at once (abort) rather than blame the memory.
 #include <cstdlib>

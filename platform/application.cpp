@@ -1,0 +1,170 @@
+#include "platform/application.h"
+
+#include "platform/application_window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kApplicationClass[] = "TApplication";
+
+bool endRequested = false;
+
+// A click on the taskbar button activates the application's window, which has no size: the
+// activation goes on to the window the user last had in front, the box or the form.
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        const HWND popup = GetLastActivePopup(window);
+        if (popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
+            if (IsIconic(popup)) ShowWindow(popup, SW_RESTORE);
+            SetActiveWindow(popup);
+            return 0;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+struct Application::State {
+    WideText runMark;
+    ByteText title;
+    UniqueWindow window;
+    bool windowTried = false;  // a window the system refused is not asked for again
+
+    ~State() {
+        // A property named by a string holds a global atom until it is removed.
+        if (window) RemovePropW(window.get(), runMark.c_str());
+    }
+
+    // Unowned, not a tool window, of no size: the frame of a taskbar button, as a component
+    // library's application window is.
+    void MakeWindow() {
+        windowTried = true;
+        if (!RegisterWindowClass(kApplicationClass, ApplicationProcedure, nullptr)) return;
+        window.reset(CreateWindowExA(0, kApplicationClass, title.c_str(),
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0,
+                                     0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+        if (window) SetPropW(window.get(), runMark.c_str(), window.get());
+    }
+};
+
+namespace {
+
+// The state of the live Application, owned by it.
+Application::State* live = nullptr;
+
+}  // namespace
+
+Application::Application(const WideText& runMark) : state_(std::make_unique<State>()) {
+    state_->runMark = runMark;
+    live = state_.get();
+}
+
+Application::~Application() { live = nullptr; }
+
+HWND ApplicationWindow() {
+    if (!live) return nullptr;
+    if (!live->windowTried) live->MakeWindow();
+    return live->window.get();
+}
+
+void SetApplicationIcon(HWND window) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (const auto& [which, metric] :
+         {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
+        const int size = GetSystemMetrics(metric);
+        const HANDLE icon = LoadImageA(instance, "MAINICON", IMAGE_ICON, size, size, LR_SHARED);
+        SendMessageA(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+bool RegisterWindowClass(const char* name, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// By SetWindowPos, so that the first ShowWindow of the process, which takes the start-up show
+// state, is still the form's.
+void ShowTaskbarButton() {
+    const HWND window = ApplicationWindow();
+    if (!window || IsWindowVisible(window)) return;
+    SetApplicationIcon(window);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+struct RunSearch {
+    const WideText& mark;
+    DWORD process = 0;  // the marked run's process, once found
+    HWND shown = nullptr;
+};
+
+BOOL CALLBACK FindMarkedRun(HWND window, LPARAM search) {
+    auto& run = *reinterpret_cast<RunSearch*>(search);
+    if (!GetPropW(window, run.mark.c_str())) return TRUE;
+    GetWindowThreadProcessId(window, &run.process);
+    return FALSE;
+}
+
+// Windows come in their order on the screen, the frontmost first. The application's window,
+// marked and of no size, only carries the taskbar button.
+BOOL CALLBACK FindShownWindow(HWND window, LPARAM search) {
+    auto& run = *reinterpret_cast<RunSearch*>(search);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != run.process || !IsWindowVisible(window) || GetPropW(window, run.mark.c_str())) {
+        return TRUE;
+    }
+    run.shown = window;
+    return FALSE;
+}
+
+}  // namespace
+
+void BringRunToFront(const WideText& runMark) {
+    RunSearch run{runMark};
+    EnumWindows(FindMarkedRun, reinterpret_cast<LPARAM>(&run));
+    if (!run.process) return;
+    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&run));
+    if (!run.shown) return;
+    if (IsIconic(run.shown)) ShowWindow(run.shown, SW_RESTORE);
+    SetForegroundWindow(run.shown);
+}
+
+void SetApplicationTitle(const ByteText& title) {
+    if (!live) return;
+    live->title = title;
+    if (live->window) SetWindowTextA(live->window.get(), title.c_str());
+}
+
+void ShowErrorBox(const WideText& text) {
+    // The box may be the first window of the run: the application's window is made for it.
+    const HWND owner = ApplicationWindow();
+    wchar_t title[256] = {};
+    if (owner) {
+        GetWindowTextW(owner, title, 256);
+    } else if (live) {
+        // ASCII: a code unit per byte.
+        for (std::size_t i = 0; i < live->title.size() && i < 255; ++i) title[i] = live->title[i];
+    }
+    ShowTaskbarButton();
+    MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONSTOP);
+}
+
+void RequestEnd() {
+    endRequested = true;
+    // The message loop runs only once a window is shown.
+    if (live && live->window) PostQuitMessage(0);
+}
+
+bool EndRequested() { return endRequested; }
+
+}  // namespace platform

@@ -46,6 +46,7 @@
 #include "settings/settings.h"
 #include "shortcut/rules.h"
 #include "tests/support/code_pages.h"
+#include "tests/support/name_comparers.h"
 
 // Aborts with the property that failed, so that libFuzzer reports the input.
 #define FUZZ_CHECK(property)                                                              \
@@ -89,19 +90,6 @@ bool AsciiEqual(View a, View b) {
         if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     }
     return true;
-}
-bool AsciiNamesEqual(WideView a, WideView b) { return AsciiEqual(a, b); }
-
-// As a locale's comparison may ignore a character: U+00AD (a soft hyphen), case ignored too.
-bool NamesEqualIgnoringSoftHyphens(WideView a, WideView b) {
-    WideText left, right;
-    for (const wchar_t c : a) {
-        if (c != 0xAD) left += c;
-    }
-    for (const wchar_t c : b) {
-        if (c != 0xAD) right += c;
-    }
-    return AsciiEqual(WideView(left), WideView(right));
 }
 
 WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }

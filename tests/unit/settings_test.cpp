@@ -8,19 +8,10 @@
 
 #include "settings/default_file.h"
 #include "tests/support/code_pages.h"
+#include "tests/support/name_comparers.h"
 #include "wide_print.h"
 
 namespace {
-
-// ASCII letters only: the program compares by the user's locale, which the Wine tests cover.
-bool AsciiNamesEqual(WideView a, WideView b) {
-    if (a.size() != b.size()) return false;
-    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 WideText Widened(std::string_view ascii) { return WideText(ascii.begin(), ascii.end()); }
 WideText Widened(const ByteText& ascii) { return Widened(AsView(ascii)); }
@@ -266,18 +257,6 @@ TEST(Load, LineEndsCutSequencesShort) {
             }
         }
     }
-}
-
-// Ignores U+00AD (a soft hyphen) and case, as a locale's comparison may ignore a character.
-bool NamesEqualIgnoringSoftHyphens(WideView a, WideView b) {
-    WideText left, right;
-    for (const wchar_t c : a) {
-        if (c != 0xAD) left += c;
-    }
-    for (const wchar_t c : b) {
-        if (c != 0xAD) right += c;
-    }
-    return AsciiNamesEqual(left, right);
 }
 
 bool NamesEqualWithCase(WideView a, WideView b) { return a == b; }

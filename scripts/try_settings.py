@@ -107,16 +107,16 @@ def unescape_relay(text):
 
 def registry_calls(trace, image):
     """The registry calls the program itself made, in order: those returning into its image,
-    on the thread that made its application window (the desktop's process, which a first run
-    starts with the same trace, lies at the same address)."""
+    on the thread that made its run's mark (the desktop's process, which a first run starts with
+    the same trace, lies at the same address)."""
     low, high = image
     own = []  # the calls and returns into the program's image, in the trace's order
     for line in trace.decode("latin-1").splitlines():
         match = winelab.RELAY_CALL.match(line.strip()) or RELAY_RETURN.match(line.strip())
         if match and low <= int(match[5], 16) < high:
             own.append(match)
-    threads = {m[1] for m in own if m.re is winelab.RELAY_CALL and m[3] == "CreateWindowExA"
-               and '"TApplication"' in m[4]}
+    threads = {m[1] for m in own if m.re is winelab.RELAY_CALL
+               and winelab.makes_run_mark(m[2] + "." + m[3], m[4])}
     pending, done = {}, []
     for match in own:
         if match[1] not in threads or match[3] not in ("RegOpenKeyExW", "RegQueryValueExW"):
@@ -170,7 +170,7 @@ class Lab:
                 shutil.copy(pristine / name, self.wine.prefix / name)
             self.wine.start()
         self.wine.reg_add(winelab.DEBUG_KEY, "RelayInclude", "REG_SZ",
-                          ";".join(WATCHED + ["user32.CreateWindowExA"]))
+                          ";".join(WATCHED + [winelab.RUN_MARK_CALL]))
 
     def stop(self):
         for path in reversed(self.made):

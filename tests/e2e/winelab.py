@@ -426,7 +426,7 @@ class WineTestCase(unittest.TestCase):
         # Read before the run: a run that removes itself leaves no file to read.
         low, high = image_range(folder / "Vnt.exe")
         self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
-                          ";".join(functions + ["KERNEL32.CreateMutexW"]))
+                          ";".join(functions + [RUN_MARK_CALL]))
         try:
             result = self.wine.wine(exe or self.exe_path(folder), extra_env={"WINEDEBUG": "+relay"},
                                     timeout=RUN_TIMEOUT)
@@ -440,8 +440,7 @@ class WineTestCase(unittest.TestCase):
                 calls.append((match[1], match[2] + "." + match[3], match[4]))
         # Other programs of the session (the desktop) load at the same address: keep the thread
         # that made the program's run mark (a run that shows nothing makes no window).
-        threads = {t for t, function, args in calls
-                   if function == "KERNEL32.CreateMutexW" and "Vantrel-" in args}
+        threads = {t for t, function, args in calls if makes_run_mark(function, args)}
         self.assertEqual(len(threads), 1, calls)
         return [(function, args) for t, function, args in calls
                 if t in threads and function in functions]
@@ -452,6 +451,17 @@ class WineTestCase(unittest.TestCase):
         self.assertEqual(box["text"], [text])
         self.assertEqual(box["button"], [button])
         self.assertEqual(box["icon"], ["1"])
+
+
+# The call by which the program makes its run's mark, on its own thread, in every run: other
+# programs of the session (the desktop) load at the same address, and a run that shows nothing
+# makes no window.
+RUN_MARK_CALL = "KERNEL32.CreateMutexW"
+
+
+def makes_run_mark(function, args):
+    """Whether a traced call ("dll.Function", its arguments) makes the program's run mark."""
+    return function == RUN_MARK_CALL and "Vantrel-" in args
 
 
 # Wine's relay trace: a call and the address it returns to.

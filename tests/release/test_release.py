@@ -140,6 +140,14 @@ class ReleaseCase(unittest.TestCase):
     def assertReleased(self, result):
         self.assertEqual(result.returncode, 0, result.stderr)
 
+    def assertRefused(self, result, message, opening="release: "):
+        """The release refused, saying why and that it wrote nothing to the output folder."""
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertTrue(result.stderr.startswith(opening), result.stderr)
+        self.assertIn(message, result.stderr)
+        self.assertTrue(result.stderr.strip().endswith(
+            "nothing was written to the output folder"), result.stderr)
+
 
 class TheZip(ReleaseCase):
     def test_the_zip_holds_the_named_files_with_fixed_times_and_modes(self):
@@ -519,11 +527,7 @@ class BadInput(WithCertificates):
                 before = snapshot(case_root)
                 result = release("--exe", self.exe, "--dist", dist, *args, env=env,
                                  as_nobody=as_nobody)
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertTrue(result.stderr.startswith("release: "), result.stderr)
-                self.assertIn(message, result.stderr)
-                self.assertTrue(result.stderr.strip().endswith(
-                    "nothing was written to the output folder"), result.stderr)
+                self.assertRefused(result, message)
                 self.assertNotIn("release: ", result.stdout)
                 self.assertNoSecret(result.stderr)
                 self.assertEqual(snapshot(case_root), before)
@@ -572,11 +576,7 @@ class TheTryDecides(ReleaseCase):
                 before = snapshot(dist.parent)
                 result = release("--exe", self.exe, "--dist", dist,
                                  "--ini", self.file("mistake.ini", data))
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertTrue(result.stderr.startswith("release: INI "), result.stderr)
-                self.assertIn(message, result.stderr)
-                self.assertTrue(result.stderr.strip().endswith(
-                    "nothing was written to the output folder"), result.stderr)
+                self.assertRefused(result, message, opening="release: INI ")
                 # The try's table shows what players would have got.
                 self.assertIn("registry value read", result.stdout)
                 self.assertEqual(snapshot(dist.parent), before)
@@ -630,10 +630,7 @@ class RenamesUndone(ReleaseCase):
         (dist / f"{name}.zip").chmod(0o555)
         before = snapshot(case_root)
         result = release("--exe", self.exe, "--dist", dist, as_nobody=True)
-        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertIn("cannot write into DIST", result.stderr)
-        self.assertTrue(result.stderr.strip().endswith(
-            "nothing was written to the output folder"), result.stderr)
+        self.assertRefused(result, "cannot write into DIST")
         self.assertEqual(snapshot(case_root), before)
         self.assertEqual(sorted(p.name for p in case_root.iterdir()), ["dist"])
 

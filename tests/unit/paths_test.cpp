@@ -64,4 +64,25 @@ TEST(Paths, ExtendedLengthPath) {
     for (const auto& c : cases) EXPECT_EQ(paths::ExtendedLengthPath(c.path), c.result);
 }
 
+TEST(ProgramPath, NetworkPathAsWine8GivesIt) {
+    const struct {
+        const wchar_t* given;
+        const wchar_t* read;
+    } cases[] = {
+        {L"UNC\\server\\share\\Vnt.exe", L"\\\\server\\share\\Vnt.exe"},
+        {L"UNC\\server\\share\\UNC\\Vnt.exe", L"\\\\server\\share\\UNC\\Vnt.exe"},
+        // As Windows and Wine 10 give them: unchanged.
+        {L"\\\\server\\share\\Vnt.exe", L"\\\\server\\share\\Vnt.exe"},
+        {L"\\\\?\\UNC\\server\\share\\Vnt.exe", L"\\\\?\\UNC\\server\\share\\Vnt.exe"},
+        {L"C:\\UNC\\Vnt.exe", L"C:\\UNC\\Vnt.exe"},
+        {L"C:\\Tools\\Vnt.exe", L"C:\\Tools\\Vnt.exe"},
+        {L"UNCLE\\Vnt.exe", L"UNCLE\\Vnt.exe"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths::NetworkPathFromModulePath(c.given), c.read)
+            << testing::PrintToString(WideText(c.given));
+    }
+}
+
 }  // namespace

@@ -27,9 +27,10 @@ add() {
         # wrestool (icoutils) reads the manifest out of Vnt.exe; the release's tests sign with
         # osslsigncode, make a throw-away certificate with openssl and read the zip with unzip;
         # locales holds the sources that localedef compiles into the build tree for runs under
-        # other code pages.
+        # other code pages; chattr (e2fsprogs, not in Debian 13's minimal install) makes a file
+        # that the Unix side will not unlink.
         test) add run; packages+=(g++ libgtest-dev wine64 icoutils osslsigncode openssl unzip
-                                  locales) ;;
+                                  locales e2fsprogs) ;;
         # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
         bench) add run; packages+=(nsis time util-linux) ;;
         fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;

@@ -80,21 +80,43 @@ void SetFields(platform::ShellLink& link, const LinkTexts& texts) {
     if (!texts.iconLocation.empty()) link.SetIconLocation(texts.iconLocation, texts.iconIndex);
 }
 
-// The forms of a path text as the file system sees them: as written and with its environment
-// variables expanded, each as a full path from the current folder.
-shortcut::PathForms FormsOf(const WideText& path) {
+// The forms of a path text as the file system sees them: as written and, where it differs, with
+// its environment variables expanded, each as a full path from the current folder, with the file
+// it names where `withFiles`.
+shortcut::PathForms FormsOf(const WideText& path, bool withFiles) {
     shortcut::PathForms forms;
     if (path.empty()) return forms;
-    for (const WideText& text : {path, platform::ExpandEnvironment(path)}) {
-        const WideText full = platform::FullPath(text);
-        forms.push_back({platform::InCapitals(full), platform::IdentityOfFile(full)});
+    const WideText expanded = platform::ExpandEnvironment(path);
+    for (const WideText* text : {&path, &expanded}) {
+        if (text == &expanded && expanded == path) break;
+        const WideText full = platform::FullPath(*text);
+        forms.push_back({platform::InCapitals(full),
+                         withFiles ? platform::IdentityOfFile(full) : std::nullopt});
     }
     return forms;
 }
 
-shortcut::LinkFacts FactsOf(const LinkTexts& texts) {
-    return {FormsOf(texts.target), FormsOf(texts.workingDirectory), texts.arguments,
-            texts.description,     FormsOf(texts.iconLocation),     texts.iconIndex};
+// The forms of a path meant and of the path read back. A path given back as it was set names the
+// same place whatever is on the disk: the files are looked up only where the two differ.
+std::pair<shortcut::PathForms, shortcut::PathForms> FormsOf(const WideText& meant,
+                                                            const WideText& read) {
+    if (meant == read) {
+        auto forms = FormsOf(meant, false);
+        return {forms, forms};
+    }
+    return {FormsOf(meant, true), FormsOf(read, true)};
+}
+
+// The facts of the fields meant and of those read back.
+std::pair<shortcut::LinkFacts, shortcut::LinkFacts> FactsOf(const LinkTexts& meant,
+                                                            const LinkTexts& read) {
+    auto [meantTarget, readTarget] = FormsOf(meant.target, read.target);
+    auto [meantFolder, readFolder] = FormsOf(meant.workingDirectory, read.workingDirectory);
+    auto [meantIcon, readIcon] = FormsOf(meant.iconLocation, read.iconLocation);
+    return {{std::move(meantTarget), std::move(meantFolder), meant.arguments, meant.description,
+             std::move(meantIcon), meant.iconIndex},
+            {std::move(readTarget), std::move(readFolder), read.arguments, read.description,
+             std::move(readIcon), read.iconIndex}};
 }
 
 // A path read back may be longer than the one set (its long form), up to the longest path.
@@ -121,7 +143,8 @@ std::optional<LinkTexts> ReadBack(const WideText& path, const LinkTexts& meant) 
 shortcut::LostFields Lost(const WideText& path, const LinkTexts& meant) {
     const auto read = ReadBack(path, meant);
     if (!read) return {true, true, true, true, true};
-    return shortcut::Compare(FactsOf(meant), FactsOf(*read));
+    const auto [meantFacts, readFacts] = FactsOf(meant, *read);
+    return shortcut::Compare(meantFacts, readFacts);
 }
 
 // The short (8.3) form of a path the shell did not keep: its letters are all in every code

@@ -32,13 +32,14 @@ class DoubleClickCase(EncodingCase):
     def record_file(self):
         return self.wine.prefix / "drive_c" / "vnt-tools" / "recorded.txt"
 
-    def install(self, folder, file_name=None):
-        """The install folder C:\\FOLDER in the registry, holding the recorder as FILE_NAME
-        (none when not given); the folder's Windows path."""
+    def install(self, folder, file_name, installed=True):
+        """The install folder C:\\FOLDER in the registry, holding the recorder as FILE_NAME, or
+        without such a file where not `installed`; the folder's Windows path."""
         self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\" + folder)
-        if file_name:
-            recorder = self.wine.prefix / "drive_c" / "vnt-tools" / "recorder.exe"
-            self.install_game(f"C:\\{folder}\\{file_name}", recorder.read_bytes())
+        recorder = self.wine.prefix / "drive_c" / "vnt-tools" / "recorder.exe"
+        game = self.install_game(f"C:\\{folder}\\{file_name}", recorder.read_bytes())
+        if not installed:
+            game.unlink()
         return "C:\\" + folder
 
     def recorded(self):
@@ -129,7 +130,7 @@ class LettersOfEveryKind(DoubleClickCase):
     def test_a_target_not_installed_keeps_its_text_or_stops_the_run(self):
         for what, install_folder, exe, kept in TARGETS:
             with self.case(letters=what):
-                folder = self.install(install_folder)
+                folder = self.install(install_folder, exe, installed=False)
                 data = settings_text(shortcut_exe=exe, end_del="1").encode("utf-8")
                 program = self.new_folder("letters", data)
                 if not kept:
@@ -146,7 +147,7 @@ class LettersOfEveryKind(DoubleClickCase):
         for shell in SHELLS:
             for installed in (True, False):
                 with self.case(shell=shell, installed=installed):
-                    self.install(LONG_FOLDER, "Game.exe" if installed else None)
+                    self.install(LONG_FOLDER, "Game.exe", installed)
                     data = settings_text(shortcut_exe="Game.exe", end_del="1").encode("utf-8")
                     self.assertRefused(self.new_folder("letters", data), shell)
 
@@ -154,19 +155,18 @@ class LettersOfEveryKind(DoubleClickCase):
 class TheUsersOwnShortcut(DoubleClickCase):
     def test_a_shortcut_of_that_name_stays_when_the_check_fails(self):
         cases = [
-            # (what, install folder, target's file name, settings)
-            ("a target whose letters are lost", "Игры\\OFP", None,
-             dict(shortcut_exe="Игра.exe")),
-            ("arguments cut off", "Games\\OFP", "Game.exe",
-             dict(shortcut_exe="Game.exe", shortcut_parameters="a" * 100000)),
+            # (what, install folder, target's file name, installed, other settings)
+            ("a target whose letters are lost", "Игры\\OFP", "Игра.exe", False, {}),
+            ("arguments cut off", "Games\\OFP", "Game.exe", True,
+             dict(shortcut_parameters="a" * 100000)),
         ]
-        for what, install_folder, exe, values in cases:
+        for what, install_folder, exe, installed, values in cases:
             with self.case(what):
-                self.install(install_folder, exe)
+                self.install(install_folder, exe, installed)
                 theirs = self.wine.desktop() / LINK
                 theirs.write_bytes(b"the user's own shortcut")
-                program = self.new_folder("theirs", settings_text(end_del="1", **values)
-                                          .encode("utf-8"))
+                data = settings_text(shortcut_exe=exe, end_del="1", **values).encode("utf-8")
+                program = self.new_folder("theirs", data)
                 box, _ = self.run_failing(program, extra_env=self.code_page("1252"))
                 self.assertIn("Impossible d'enregistrer le raccourci", box["text"][0])
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])

@@ -52,8 +52,8 @@ bool IsPlainSystemFolder(WideView systemFolder);
 // folder) that deletes `fileName` there once the program has ended. It first reads its standard
 // input to its end: the program holds the other end of that pipe, which closes when the program
 // ends, so no try comes before the end, with or without a delay program. Then it tries up to 30
-// times, about a second apart (the system's ping), until the file is gone. /D: no AutoRun
-// command of the registry runs first.
+// times, about a second apart (the system's ping; where ping can't run, a count of the
+// interpreter's own), until the file is gone. /D: no AutoRun command of the registry runs first.
 WideText RemovalCommandLine(WideView systemFolder, WideView fileName);
 
 }  // namespace cleanup

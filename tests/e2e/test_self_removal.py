@@ -160,7 +160,8 @@ class SelfRemoval(ShortcutCase):
                          r'for /L %i in \(1,1,30\) do \('
                          r'del /F /A (Vnt-removal-[0-9A-F]{8}\.tmp) 2>nul & '
                          r'if not exist \1 \(exit \) & '
-                         r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul 2>nul \)"$')
+                         r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul 2>nul & '
+                         r'if errorlevel 1 for /L %j in \(1,1,100000\) do set VNT_WAIT=%j \)"$')
         self.assertNotIn("Traced", command)
         self.assertNotIn("tests", command)
         self.assertEqual(int(flags, 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
@@ -280,6 +281,24 @@ class SelfRemoval(ShortcutCase):
                     self.assertTrue((self.wine.desktop() / LINK).is_file())
                     self.assertFiles(folder, [])
 
+    def test_without_ping_the_tries_are_still_spaced(self):
+        # A scanner opens the renamed program while it still runs and lets go 8 s later, after
+        # the program's end: without ping, the tries must still last long enough to delete it.
+        with self.ping_away():
+            folder = self.new_folder("no_ping_held", settings(end_del="1"))
+            run = self.start_faulty(folder, "late", 6000)
+            try:
+                renamed = self.wait_for_one(lambda: list(folder.glob("Vnt-removal-*.tmp")))
+                with self.holding(renamed, "read", "r", milliseconds=8000) as holder:
+                    self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
+                    self.assertTrue(renamed.exists(), "deleted while held")
+                    holder.wait(timeout=60)
+            finally:
+                self.kill_vnt(run)
+            self.wait_removal_ended()
+            self.assertTrue((self.wine.desktop() / LINK).is_file())
+            self.assertFiles(folder, [])
+
     # tools
 
     def start_faulty(self, folder, fault, number, pid_file=None, go=None):
@@ -294,6 +313,14 @@ class SelfRemoval(ShortcutCase):
             return self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"][0]
         finally:
             self.kill_vnt(run)
+
+    def wait_for_one(self, find):
+        """The one thing `find` returns, once it returns one (within a minute)."""
+        deadline = time.monotonic() + 60
+        while len(found := find()) != 1:
+            self.assertLess(time.monotonic(), deadline, f"found {found}")
+            time.sleep(0.05)
+        return found[0]
 
     @contextlib.contextmanager
     def ping_away(self):

@@ -63,7 +63,8 @@ TEST(Removal, CommandLineNamesOnlyTheFile) {
               L"cmd /D /Q /C \"set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do "
               L"(del /F /A Vnt-removal-00001A2B.tmp 2>nul & "
               L"if not exist Vnt-removal-00001A2B.tmp (exit ) & "
-              L"\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul )\"");
+              L"\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul & "
+              L"if errorlevel 1 for /L %j in (1,1,100000) do set VNT_WAIT=%j )\"");
 }
 
 TEST(Removal, FolderThatFitsAsTheCommandsCurrentFolder) {

@@ -13,8 +13,9 @@
  * press presses and releases the key VK (decimal) as the keyboard does (SendInput): the key
  * goes to whichever window has the keyboard focus, or nowhere.
  *
- * taskbar does what a click on the taskbar button of PID's visible window of CLASS does to it:
- * it restores the window when minimised, and brings it to the front (SetForegroundWindow).
+ * taskbar does what a taskbar's click on the button of PID's visible window of CLASS may do: it
+ * restores that window when minimised and brings that window itself to the front
+ * (SetForegroundWindow), whatever window it owns waits.
  *
  * Exit code: 0 success, 1 failure, 2 usage error. */
 #include <stdio.h>
@@ -101,18 +102,6 @@ static int cmd_taskbar(DWORD pid, const char* cls) {
     return SetForegroundWindow(s.found) ? 0 : 1;
 }
 
-static int cmd_activate(DWORD pid, const char* cls) {
-    Search s = {pid, 0, cls, NULL};
-    DWORD_PTR result;
-
-    EnumWindows(find_shown, (LPARAM)&s);
-    if (!s.found) return 1;
-    return SendMessageTimeoutA(s.found, WM_ACTIVATE, WA_CLICKACTIVE, 0, SMTO_ABORTIFHUNG, 5000,
-                               &result)
-               ? 0
-               : 1;
-}
-
 static BOOL parse(const char* text, DWORD* out) {
     char* end;
     unsigned long value = strtoul(text, &end, 10);
@@ -129,7 +118,6 @@ int main(int argc, char** argv) {
     if (!strcmp(cmd, "windows") && argc == 3 && parse(argv[2], &n)) return cmd_windows(n);
     if (!strcmp(cmd, "press") && argc == 3 && parse(argv[2], &n)) return cmd_press((WORD)n);
     if (!strcmp(cmd, "taskbar") && argc == 4 && parse(argv[2], &n)) return cmd_taskbar(n, argv[3]);
-    if (!strcmp(cmd, "activate") && argc == 4 && parse(argv[2], &n)) return cmd_activate(n, argv[3]);
     fputs("usage: states.exe windows PID | press VK | taskbar PID CLASS\n", stderr);
     return 2;
 }

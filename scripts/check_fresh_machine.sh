@@ -36,6 +36,7 @@ if [ "${1:-}" = --inside ]; then
     mount --make-rprivate /
     mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
     for entry in sys sysrq-trigger; do
+        [ -e "$root/proc/$entry" ] || continue  # a kernel without the magic SysRq key has none
         mount --bind "$root/proc/$entry" "$root/proc/$entry"
         mount -o remount,bind,ro "$root/proc/$entry"
     done

@@ -90,8 +90,36 @@ mirror() {
 # an error, INT, TERM or HUP included, the namespace still running ($child) is killed, which ends
 # all its processes and takes its mounts with it, and then all of it is removed. Only a SIGKILL
 # of this script leaves $work behind: then the kernel still ends the namespaces (their unshare
-# gets the parent-death signal) and so their mounts, but the folder stays.
-work=$(mktemp -d "${VNT_FRESH_WORK:-/var/tmp}/vantrel-fresh.XXXXXX")
+# gets the parent-death signal) and so their mounts, but the folder stays, until the next check
+# removes it (its owner file names a process that has ended).
+work_top=${VNT_FRESH_WORK:-/var/tmp}
+
+# The process's start time (field 22 of its stat, after the name in parentheses): with the pid it
+# names one process, even once the pid is reused.
+started() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # shellcheck disable=SC2086  # the fields after the name, split on purpose
+    set -- ${stat##*) }
+    echo "${20}"
+}
+
+# Removes the folders of earlier checks that were killed: those whose owner is no longer running
+# and in which no process has its root. A folder without an owner file is never touched.
+for stale in "$work_top"/vantrel-fresh.*/owner; do
+    [ -f "$stale" ] || continue
+    read -r pid start <"$stale" || continue
+    [ "$(started "$pid")" != "$start" ] || continue
+    stale=${stale%/owner}
+    for process in /proc/[0-9]*/root; do
+        case $(readlink "$process" 2>/dev/null) in "$stale"/*) continue 2 ;; esac
+    done
+    echo "fresh-machine: removing $stale, left by a check that was killed"
+    rm -rf --one-file-system -- "$stale" || true
+done
+
+work=$(mktemp -d "$work_top/vantrel-fresh.XXXXXX")
+echo "$$ $(started $$)" >"$work/owner"
 part=
 child=
 # shellcheck disable=SC2317  # cleanup and settle are called from the traps

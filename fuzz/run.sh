@@ -21,10 +21,11 @@ runs=${FUZZ_RUNS:-}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(settings integer)
 
-# Debian's clang is clang++ (with clang++-14 behind it); libFuzzer comes from libclang-rt-14-dev.
-cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
+# Debian's clang is clang++ (clang++-14 behind it on Debian 12, clang++-19 on 13); libFuzzer
+# comes from the libclang-rt-NN-dev of the same version, which libclang-rt-dev names.
+cxx=${FUZZ_CXX:-$(command -v clang++ || true)}
 if [ -z "$cxx" ]; then
-    echo "clang++ not found: apt-get install clang libclang-rt-14-dev" >&2
+    echo "clang++ not found: bash scripts/install-deps.sh fuzz" >&2
     exit 2
 fi
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" >/dev/null || exit 2

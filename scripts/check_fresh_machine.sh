@@ -27,14 +27,33 @@ run_limit=${VNT_FRESH_RUN_LIMIT:-1200}    # seconds for ./run.sh, installs inclu
 test_limit=${VNT_FRESH_TEST_LIMIT:-2400}  # seconds for ./test.sh
 
 # --- inside the namespaces: mount what a chroot needs, run one shell command, report --------
+# The root gets a /dev of its own (a few character devices, a new devpts and shm on tmpfs: no
+# disk, no terminal and no device of the machine is reachable from it) and no /sys, which
+# neither the installs nor Wine nor the tests read; /proc is the PID namespace's, with the
+# kernel's settings read-only. The mounts live only in this mount namespace.
 if [ "${1:-}" = --inside ]; then
     root=$2 release=$3 label=$4 log=$5 limit=$6 command=$7
     mount --make-rprivate /
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount --rbind /dev "$root/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
+    for entry in sys sysrq-trigger; do
+        [ -e "$root/proc/$entry" ] || continue  # a kernel without the magic SysRq key has none
+        mount --bind "$root/proc/$entry" "$root/proc/$entry"
+        mount -o remount,bind,ro "$root/proc/$entry"
+    done
+    dev=$root/dev
+    mount -t tmpfs -o nosuid,mode=0755,size=1m vantrel-dev "$dev"
+    for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+        IFS=: read -r name major minor <<<"$node"
+        mknod -m 0666 "$dev/$name" c "$major" "$minor"
+    done
+    mkdir "$dev/pts" "$dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5,nosuid,noexec devpts "$dev/pts"
+    ln -s pts/ptmx "$dev/ptmx"
+    mount -t tmpfs -o nosuid,nodev,mode=1777 shm "$dev/shm"
+    ln -s /proc/self/fd "$dev/fd"
+    ln -s /proc/self/fd/0 "$dev/stdin"
+    ln -s /proc/self/fd/1 "$dev/stdout"
+    ln -s /proc/self/fd/2 "$dev/stderr"
     mkdir -p "$cache/apt-$release"
     mount --bind "$cache/apt-$release" "$root/var/cache/apt/archives"
     start=$(date +%s)
@@ -66,29 +85,118 @@ mirror() {
     echo "${uri:-http://deb.debian.org/debian}"
 }
 
-minbase_tarball() {
-    local release=$1 tarball="$cache/minbase-$1.tar"
-    if [ ! -s "$tarball" ]; then
-        local made
-        made=$(mktemp -d "${VNT_FRESH_WORK:-/var/tmp}/vantrel-debootstrap.XXXXXX")
-        debootstrap --variant=minbase "$release" "$made" "$(mirror)" >"$made.log" 2>&1 ||
-            { tail -n 20 "$made.log" >&2; rm -rf "$made" "$made.log"; return 1; }
-        mkdir -p "$cache"
-        tar -C "$made" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
-        rm -rf "$made" "$made.log"
+# Everything this run makes outside the build tree lies in $work (debootstrap's new root, each
+# release's root), but for a tarball being written into the cache ($part). On every way out,
+# an error, INT, TERM or HUP included, the namespace still running ($child) is killed, which ends
+# all its processes and takes its mounts with it, and then all of it is removed. Only a SIGKILL
+# of this script leaves $work behind: then the kernel still ends the namespaces (their unshare
+# gets the parent-death signal) and so their mounts, but the folder stays, until the next check
+# removes it (its owner file names a process that has ended).
+work_top=${VNT_FRESH_WORK:-/var/tmp}
+
+# The process's start time (field 22 of its stat, after the name in parentheses): with the pid it
+# names one process, even once the pid is reused.
+started() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # shellcheck disable=SC2086  # the fields after the name, split on purpose
+    set -- ${stat##*) }
+    echo "${20}"
+}
+
+# Removes the folders of earlier checks that were killed: those whose owner is no longer running
+# and in which no process has its root. A folder without an owner file is never touched.
+for stale in "$work_top"/vantrel-fresh.*/owner; do
+    [ -f "$stale" ] || continue
+    read -r pid start <"$stale" || continue
+    [ "$(started "$pid")" != "$start" ] || continue
+    stale=${stale%/owner}
+    for process in /proc/[0-9]*/root; do
+        case $(readlink "$process" 2>/dev/null) in "$stale"/*) continue 2 ;; esac
+    done
+    echo "fresh-machine: removing $stale, left by a check that was killed"
+    rm -rf --one-file-system -- "$stale" || true
+done
+
+work=$(mktemp -d "$work_top/vantrel-fresh.XXXXXX")
+echo "$$ $(started $$)" >"$work/owner"
+part=
+child=
+# shellcheck disable=SC2317  # cleanup and settle are called from the traps
+cleanup() {
+    local code=$?
+    trap '' INT TERM HUP
+    set +e
+    if [ -n "$child" ]; then
+        kill -KILL "$child" 2>/dev/null
+        wait "$child" 2>/dev/null
+        settle
     fi
-    echo "$tarball"
+    [ -z "$part" ] || rm -f -- "$part"
+    rm -rf --one-file-system -- "$work"
+    exit "$code"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# Waits (30 s at most) until no process is left whose root lies in $work: a namespace whose
+# unshare was killed ends its processes within moments, and none may write while $work goes.
+# shellcheck disable=SC2317
+settle() {
+    local deadline=$((SECONDS + 30)) process busy=1
+    while [ "$busy" = 1 ] && [ "$SECONDS" -lt "$deadline" ]; do
+        busy=0
+        for process in /proc/[0-9]*/root; do
+            case $(readlink "$process" 2>/dev/null) in "$work"/*) busy=1 && sleep 0.2 && break ;; esac
+        done
+    done
+}
+
+# Runs a command in the background and waits for it, so that a signal to this script is handled
+# at once rather than when the command ends. The command gets SIGKILL should this script die,
+# and INT and QUIT back (a command started with & has them ignored).
+guarded() {
+    setpriv --pdeathsig KILL env --default-signal=INT,QUIT "$@" &
+    child=$!
+    local code=0
+    wait "$child" || code=$?
+    child=
+    return "$code"
+}
+
+# Makes the release's minbase tarball in the cache once ($tarball). debootstrap mounts /proc and
+# /sys in the new root: it runs in mount and PID namespaces of its own, so that those mounts end
+# with it even when it is killed, before its root is removed.
+minbase_tarball() {
+    local release=$1 made="$work/debootstrap-$1"
+    tarball="$cache/minbase-$release.tar"
+    [ ! -s "$tarball" ] || return 0
+    mkdir "$made"
+    if ! guarded unshare --mount --propagation private --pid --fork --kill-child \
+        debootstrap --variant=minbase "$release" "$made" "$(mirror)" >"$made.log" 2>&1; then
+        tail -n 20 "$made.log" >&2
+        rm -rf --one-file-system -- "$made" "$made.log"
+        return 1
+    fi
+    local code=0
+    mkdir -p "$cache"
+    part="$tarball.part"
+    tar -C "$made" --one-file-system -cf "$part" . && mv "$part" "$tarball" || code=1
+    rm -f -- "$part"
+    part=
+    rm -rf --one-file-system -- "$made" "$made.log"
+    return "$code"
 }
 
 # Runs a shell command in the release's root, in namespaces of its own.
 in_root() {
-    unshare --mount --pid --fork --kill-child bash "$0" --inside "$root" "$release" "$@"
+    guarded unshare --mount --pid --fork --kill-child bash "$0" --inside "$root" "$release" "$@"
 }
 
-work=$(mktemp -d "${VNT_FRESH_WORK:-/var/tmp}/vantrel-fresh.XXXXXX")
 logs="$top/build/fresh-machine"
 mkdir -p "$logs"
-trap 'rm -rf --one-file-system "$work"' EXIT
 
 # The inputs of the release zip made in every root, and each root's "release hash".
 zip_input="$work/zip-input"
@@ -125,11 +233,14 @@ failed=0
 for release in "${releases[@]}"; do
     root="$work/$release"
     mkdir -p "$root"
-    tarball=$(minbase_tarball "$release") ||
+    minbase_tarball "$release" ||
         { echo "fresh-machine $release: no minbase root (debootstrap failed)"; failed=1; continue; }
     tar -C "$root" -xf "$tarball"
-    chmod 755 "$root"  # debootstrap's folder came from mktemp, which makes it 0700
+    chmod 755 "$root"  # the tarball's top folder may come from mktemp, which makes it 0700
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # No package script starts a service in the root (invoke-rc.d and deb-systemd-invoke ask).
+    printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+    chmod 755 "$root/usr/sbin/policy-rc.d"
     home=/root as="" suffix=""
     if [ -n "$user" ]; then
         home=/home/$user as="runuser -u $user -- env HOME=$home" suffix=" (as a user with sudo)"

@@ -33,7 +33,9 @@ add() {
                                   locales e2fsprogs) ;;
         # NSIS builds a peer; time measures memory; taskset (util-linux) pins to one processor.
         bench) add run; packages+=(nsis time util-linux) ;;
-        fuzz) packages+=(make cmake ninja-build clang libclang-rt-14-dev) ;;
+        # clang and, of the same version, its runtimes (libFuzzer, ASan, UBSan): libclang-rt-dev
+        # names the libclang-rt-NN-dev of the release's default clang-NN.
+        fuzz) packages+=(make cmake ninja-build clang libclang-rt-dev) ;;
         screenshots) add run; packages+=(xvfb imagemagick) ;;
         # scripts/check_fresh_machine.sh: pristine Debian roots to run the two commands in.
         fresh) packages+=(debootstrap) ;;
@@ -71,7 +73,9 @@ missing() {
 }
 
 # wine32 is an i386 package: dpkg must know the architecture before apt's lists are fetched.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+# A list without an i386 package (no Wine in it) leaves dpkg's architectures as they are.
+if printf '%s\n' "${packages[@]}" | grep -q ':i386$' &&
+    ! dpkg --print-foreign-architectures | grep -qx i386; then
     as_root dpkg --add-architecture i386
 fi
 

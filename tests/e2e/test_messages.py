@@ -3,7 +3,6 @@ by a real run under Wine, in exactly that text."""
 import os
 import re
 import shutil
-import time
 import unittest
 from pathlib import Path
 
@@ -113,11 +112,8 @@ class Messages(ShortcutCase):
         go.unlink(missing_ok=True)
         process = start_faulty(self.wine, self.exe_path(folder), "hold", 60000, pid_file, go)
         self.addCleanup(self.kill_vnt, process)
-        deadline = time.monotonic() + 60
-        while not pid_file.exists() or not pid_file.read_text().strip():
-            self.assertIsNone(process.poll(), "faulty.exe ended before it started the program")
-            self.assertLess(time.monotonic(), deadline, "the program was not started")
-            time.sleep(0.05)
+        self.wait_until(lambda: pid_file.exists() and pid_file.read_text().strip(),
+                        "the program was not started", while_running=process)
         renamed = f"Vnt-removal-{int(pid_file.read_text()):08X}.tmp"
 
         def started(exe):

@@ -27,13 +27,13 @@ TForm1::TForm1() : platform::Form(kDesign) {}
 
 void TForm1::OnCreate() {
     // Made before the run, so that reporting a lack of memory needs none.
-    const WideText outOfMemory = TextShown(messages::kOutOfMemory);
+    const WideText outOfMemory = messages::TextShown(messages::kOutOfMemory);
     // The outer handler also takes a lack of memory met while a failure is being shown.
     try {
         try {
             FormCreate();
         } catch (const RunFailure& failure) {
-            platform::ShowErrorBox(TextShown(failure.message()));
+            platform::ShowErrorBox(messages::TextShown(failure.message()));
         }
     } catch (const std::bad_alloc&) {
         platform::ShowErrorBox(outOfMemory);

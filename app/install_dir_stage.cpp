@@ -13,13 +13,13 @@ WideText ReadInstallDir() {
         value = platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, true);
     }
     switch (value.status) {
-        case RegistryStatus::WrongType:
-            throw RunFailure(WithValue(messages::kWrongType, RegValueName));
-        case RegistryStatus::ReadFailed:
-            throw RunFailure(WithValue(messages::kReadFailed, RegValueName));
-        case RegistryStatus::Found:
-        case RegistryStatus::Empty:
-        case RegistryStatus::Missing:
+        case registry::ValueStatus::WrongType:
+            throw RunFailure(messages::WithValue(messages::kWrongType, RegValueName));
+        case registry::ValueStatus::ReadFailed:
+            throw RunFailure(messages::WithValue(messages::kReadFailed, RegValueName));
+        case registry::ValueStatus::Found:
+        case registry::ValueStatus::Empty:
+        case registry::ValueStatus::Missing:
             break;
     }
     return std::move(value.text);

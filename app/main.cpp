@@ -26,7 +26,7 @@ int main() {
     // The program's name, as the title of a box shown before the form gives its own.
     platform::SetApplicationTitle("Vnt");
     // Made before the window, so that reporting a lack of memory needs none.
-    const WideText outOfMemory = TextShown(messages::kOutOfMemory);
+    const WideText outOfMemory = messages::TextShown(messages::kOutOfMemory);
     TForm1 Form1;
     switch (Form1.Create()) {
         case platform::Creation::Ended:

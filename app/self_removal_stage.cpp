@@ -62,7 +62,7 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
     std::vector<WideText> notRestored;
     for (const RemovalName& name : names) {
         commands.push_back(cleanup::RemovalCommandLine(systemFolder, name.fileName));
-        notRestored.push_back(WithValue(messages::kProgramNotRestored, name.shownPath));
+        notRestored.push_back(messages::WithValue(messages::kProgramNotRestored, name.shownPath));
     }
     const WideText programFile = paths::ExtendedLengthPath(programPath);
     const WideText settingsFile = paths::ExtendedLengthPath(SettingsPath());

@@ -22,7 +22,7 @@ std::optional<ByteText> WriteDefaultFile() {
         case platform::WriteResult::AlreadyExists:
             return std::nullopt;
         case platform::WriteResult::CannotCreate:
-            throw RunFailure(WithValue(messages::kCannotCreate, SettingsPath()));
+            throw RunFailure(messages::WithValue(messages::kCannotCreate, SettingsPath()));
         case platform::WriteResult::ShortWrite:
             break;
     }
@@ -31,7 +31,7 @@ std::optional<ByteText> WriteDefaultFile() {
 
 ByteText LoadedBytes() {
     auto content = platform::ReadSharedFile(SettingsPath());
-    if (!content) throw RunFailure(WithValue(messages::kCannotOpen, SettingsPath()));
+    if (!content) throw RunFailure(messages::WithValue(messages::kCannotOpen, SettingsPath()));
     return std::move(*content);
 }
 

@@ -35,7 +35,7 @@ std::int32_t IconIndexFrom(const settings::Settings& settings) {
     const WideText text = settings.Lookup(L"shortcut_icon_index");
     if (text.empty()) return 0;
     const auto index = shortcut::ParseInteger(text);
-    if (!index) throw RunFailure(WithValue(messages::kNotAnInteger, text));
+    if (!index) throw RunFailure(messages::WithValue(messages::kNotAnInteger, text));
     return *index;
 }
 
@@ -205,7 +205,7 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     SavedShortcut saved{texts.linkFileName, texts.iconFile, 0};
     // The name must name a file in the desktop folder, and one Windows can create there.
     if (!shortcut::IsPlainFileName(texts.name)) {
-        throw RunFailure(WithValue(messages::kBadName, texts.name));
+        throw RunFailure(messages::WithValue(messages::kBadName, texts.name));
     }
 
     platform::ShellLink link;
@@ -227,6 +227,6 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     CheckedFile checked(*desktop + L"\\" + shortcut::TemporaryLinkName(platform::ProcessId()));
     checked.moved = SaveChecked(link, meant, checked.path) &&
                     platform::MoveOnto(checked.path, linkPath, kMovePatienceMs);
-    if (!checked.moved) throw RunFailure(WithValue(messages::kCannotSave, linkPath));
+    if (!checked.moved) throw RunFailure(messages::WithValue(messages::kCannotSave, linkPath));
     return saved;
 }

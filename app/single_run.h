@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/file_id.h"
 #include "base/text.h"
-#include "platform/system.h"
 
 // The name of the mutex of the program file, in this session's namespace: "Local\Vantrel-" and
 // the file's identity (its volume's serial in 8 hexadecimal digits, its index in 16), the same

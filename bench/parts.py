@@ -37,9 +37,9 @@ def main():
         floor = {"name": "floor", "key": "floor", "done": None,
                  "argv": [bench.win(bench.work / "blank.exe")]}
         by_key = {p["key"]: p for p in bench.programs()}
-        bench.warm_up([floor, by_key["minimal"], by_key["first"]])
+        bench.warm_up([floor, by_key["minimal"], by_key["save-only"], by_key["first"]])
         settings = (bench.work / "full" / "Vnt.ini").read_bytes()
-        programs = [by_key["minimal"]]
+        programs = [by_key["minimal"], by_key["save-only"]]
         for number, item in enumerate(args.exes):
             label, path = item.split("=", 1)
             folder = bench.work / f"part{number}"

@@ -9,7 +9,9 @@ Usage: python3 bench/run.py [BUILD_DIR] [--baseline OLD/Vnt.exe] [--rounds N]
 
 Programs compared, each doing a full run's job (registry read + shortcut on the desktop):
   floor    bench/blank.exe, a do-nothing Win32 GUI program
-  minimal  bench/peers/minimal.cpp, only the registry and shell link calls
+  minimal  bench/peers/minimal.cpp, only the registry and shell link calls, the shortcut
+           saved under a temporary name, read back and moved onto its name as Vnt.exe does
+  minimal, saving only   the same without reading back: the job before that check
   NSIS     bench/peers/peer.nsi, a silent installer built here with makensis
   script   bench/peers/peer.vbs under Wine's cscript.exe
   Vnt.exe  a first run (no Vnt.ini) and a full run (Vnt.ini as a first run writes it)
@@ -178,7 +180,8 @@ class Bench:
         install = self.drive_c / "Games" / "Operation Flashpoint"
         install.mkdir(parents=True, exist_ok=True)
         shutil.copy(self.build / "bench" / "blank.exe", install / "FLASHPOINTRESISTANCE.EXE")
-        for exe in ["blank.exe", "minimal.exe", "keepalive.exe", "peer.exe", "read_floor.exe"]:
+        for exe in ["blank.exe", "minimal.exe", "minimal_save_only.exe", "keepalive.exe",
+                    "peer.exe", "read_floor.exe"]:
             shutil.copy(self.build / "bench" / exe, self.work / exe)
         shutil.copy(ROOT / "bench" / "peers" / "peer.vbs", self.work / "peer.vbs")
         for tag, _, exe in self.vnts:
@@ -213,6 +216,9 @@ class Bench:
             {"name": "minimal (C++, only the calls)", "key": "minimal",
              "argv": [self.win(self.work / "minimal.exe")], "done": desktop_link,
              "exe": self.work / "minimal.exe"},
+            {"name": "minimal, saving only (no read-back)", "key": "save-only",
+             "argv": [self.win(self.work / "minimal_save_only.exe")], "done": desktop_link,
+             "exe": self.work / "minimal_save_only.exe"},
             {"name": "NSIS, silent", "key": "nsis",
              "argv": [self.win(self.work / "peer.exe")], "done": desktop_link,
              "exe": self.work / "peer.exe"},
@@ -494,7 +500,8 @@ class Report:
     def comparisons(self):
         """Two programs' ratios to the floor divided round by round: the median and range of
         that quotient. Between two builds that do the same, its range is the method's noise."""
-        pairs = [("full run / minimal, current", "full", "minimal")]
+        pairs = [("full run / minimal, current", "full", "minimal"),
+                 ("full run / minimal saving only, current", "full", "save-only")]
         if "base-full" in self.results:
             pairs += [("full run / minimal, baseline", "base-full", "minimal"),
                       ("first run, current / baseline", "first", "base-first"),

@@ -305,7 +305,7 @@ void CheckDirectoryPart(WideView path, WideView directory) {
 // The error box's text: the message itself, followed by at most one ".", and ending in a
 // code unit of "." or lower; nothing is added to a message that already does.
 void CheckShown(const WideText& message) {
-    const WideText shown = TextShown(message);
+    const WideText shown = messages::TextShown(message);
     FUZZ_CHECK(StartsWith(shown, message));
     FUZZ_CHECK(shown.size() <= message.size() + 1);
     if (shown.size() > message.size()) FUZZ_CHECK(shown.back() == L'.');
@@ -318,7 +318,7 @@ void CheckShown(const WideText& message) {
 void CheckMessage(WideView pattern, WideView value) {
     const auto at = pattern.find(L"%s");
     FUZZ_CHECK(at != wnpos);
-    const WideText message = WithValue(pattern, value);
+    const WideText message = messages::WithValue(pattern, value);
     FUZZ_CHECK(message == WideText(pattern.substr(0, at)) + WideText(value) +
                               WideText(pattern.substr(at + 2)));
     CheckShown(message);
@@ -416,8 +416,8 @@ void CheckRunMutexName(WideView pathInCapitals) {
 // The install folder's views: the 64-bit view is read only when the 32-bit view has no such
 // key or value, whatever else its read found. `views` picks the 32-bit view's status.
 void CheckRegistryViews(std::uint8_t views) {
-    const auto status32 = static_cast<RegistryStatus>(views % 5);
-    FUZZ_CHECK(registry::TryThe64BitView(status32) == (status32 == RegistryStatus::Missing));
+    const auto status32 = static_cast<registry::ValueStatus>(views % 5);
+    FUZZ_CHECK(registry::TryThe64BitView(status32) == (status32 == registry::ValueStatus::Missing));
 }
 
 // A setting's value by name.

@@ -3,6 +3,8 @@
 
 #include "base/text.h"
 
+namespace messages {
+
 // `pattern` with its "%s" replaced by `value`.
 inline WideText WithValue(WideView pattern, WideView value) {
     WideText text(pattern);
@@ -17,3 +19,5 @@ inline WideText TextShown(WideText message) {
     if (!message.empty() && message.back() > L'.') message += L'.';
     return message;
 }
+
+}  // namespace messages

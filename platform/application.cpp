@@ -10,16 +10,54 @@ constexpr char kApplicationClass[] = "TApplication";
 
 bool endRequested = false;
 
+struct PopupSearch {
+    HWND owner;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindWaitingPopup(HWND candidate, LPARAM search) {
+    auto& popup = *reinterpret_cast<PopupSearch*>(search);
+    if (GetWindow(candidate, GW_OWNER) != popup.owner || !IsWindowEnabled(candidate)) return TRUE;
+    popup.found = candidate;
+    return FALSE;
+}
+
+// The box or the form that waits, owned by the application's window `window` (never both: the
+// form comes after the last box); null when neither does. Not GetLastActivePopup: once this
+// window is activated, it is its own last active popup by the time it hears of it (Wine);
+// not GW_ENABLEDPOPUP, which Wine 8 does not give.
+HWND WaitingPopup(HWND window) {
+    PopupSearch search{window};
+    EnumThreadWindows(GetCurrentThreadId(), FindWaitingPopup, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Hands the activation on to the box or the form; false when neither waits.
+bool HandActivationOn(HWND window) {
+    const HWND popup = WaitingPopup(window);
+    if (!popup) return false;
+    if (IsIconic(popup)) ShowWindow(popup, SW_RESTORE);
+    SetActiveWindow(popup);
+    return true;
+}
+
 // A click on the taskbar button activates the application's window, which has no size: the
-// activation goes on to the window the user last had in front, the box or the form.
+// activation goes on, once the window is restored. Minimised, it hides the windows it owns
+// (Windows does so itself, Wine does not), and shows them again when restored.
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
-        const HWND popup = GetLastActivePopup(window);
-        if (popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
-            if (IsIconic(popup)) ShowWindow(popup, SW_RESTORE);
-            SetActiveWindow(popup);
-            return 0;
-        }
+    switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(window) && HandActivationOn(window)) {
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) ShowOwnedPopups(window, FALSE);
+            if (wParam == SIZE_RESTORED) {
+                ShowOwnedPopups(window, TRUE);
+                if (GetActiveWindow() == window) HandActivationOn(window);
+            }
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -99,11 +137,16 @@ void ShowTaskbarButton() {
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void MinimiseApplication() {
+    if (const HWND window = ApplicationWindow()) ShowWindow(window, SW_MINIMIZE);
+}
+
 namespace {
 
 struct RunSearch {
     const WideText& mark;
-    DWORD process = 0;  // the marked run's process, once found
+    DWORD process = 0;           // the marked run's process, once found
+    HWND application = nullptr;  // its application's window
     HWND shown = nullptr;
 };
 
@@ -111,6 +154,7 @@ BOOL CALLBACK FindMarkedRun(HWND window, LPARAM search) {
     auto& run = *reinterpret_cast<RunSearch*>(search);
     if (!GetPropW(window, run.mark.c_str())) return TRUE;
     GetWindowThreadProcessId(window, &run.process);
+    run.application = window;
     return FALSE;
 }
 
@@ -133,6 +177,8 @@ void BringRunToFront(const WideText& runMark) {
     RunSearch run{runMark};
     EnumWindows(FindMarkedRun, reinterpret_cast<LPARAM>(&run));
     if (!run.process) return;
+    // A run started minimised shows its windows again with its application's window.
+    if (IsIconic(run.application)) ShowWindow(run.application, SW_RESTORE);
     EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&run));
     if (!run.shown) return;
     if (IsIconic(run.shown)) ShowWindow(run.shown, SW_RESTORE);
@@ -156,7 +202,8 @@ void ShowErrorBox(const WideText& text) {
         for (std::size_t i = 0; i < live->title.size() && i < 255; ++i) title[i] = live->title[i];
     }
     ShowTaskbarButton();
-    MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONSTOP);
+    // MB_SETFOREGROUND: the keyboard goes to the box, where the system lets the run have it.
+    MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
 }
 
 void RequestEnd() {

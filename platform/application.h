@@ -27,7 +27,7 @@ class Application {
 };
 
 // Brings the visible window of the run marked `runMark` (its form, or its error box) to the
-// front; does nothing when that run shows none.
+// front, restoring the run when it is minimised; does nothing when that run shows none.
 void BringRunToFront(const WideText& runMark);
 
 // The text of the taskbar button and the caption of every message box.

@@ -12,6 +12,9 @@ HWND ApplicationWindow();
 // Shows the application's window, and with it the run's taskbar button, without activating it.
 void ShowTaskbarButton();
 
+// Minimises the application's window, and with it the windows it owns, to its taskbar button.
+void MinimiseApplication();
+
 // Gives a window that is about to be shown the application icon, in both sizes.
 void SetApplicationIcon(HWND window);
 

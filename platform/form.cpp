@@ -44,16 +44,26 @@ HWND CreateChild(HWND parent, const char* windowClass, DWORD style, const Contro
     return child;
 }
 
-// The show state asked for by whoever started the process: minimised or maximised, else normal.
-int StartupShowState() {
+enum class StartState { Normal, Minimised, Maximised };
+
+// The show state asked for by whoever started the process (a shortcut's "Run" field, say):
+// minimised or maximised, else normal (also for SW_HIDE: the form waits for the user).
+StartState StartupState() {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     GetStartupInfoA(&startup);
-    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
-        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
-        if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return StartState::Normal;
+    switch (startup.wShowWindow) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            return StartState::Minimised;
+        case SW_SHOWMAXIMIZED:
+            return StartState::Maximised;
+        default:
+            return StartState::Normal;
     }
-    return SW_SHOWNORMAL;
 }
 
 // The errors of a creation that found no memory or no window handle left.
@@ -193,7 +203,24 @@ Creation Form::Create() {
 void Form::RunMessageLoop() {
     HWND window = native_->window.get();
     ShowTaskbarButton();
-    ShowWindow(window, StartupShowState());
+    switch (StartupState()) {
+        case StartState::Minimised:
+            // An owned window minimised on its own would be a title bar at the bottom of the
+            // desktop: the application's window goes down instead and hides the form with it;
+            // its taskbar button brings both back.
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+            MinimiseApplication();
+            break;
+        case StartState::Maximised:
+            ShowWindow(window, SW_SHOWMAXIMIZED);
+            SetForegroundWindow(window);
+            break;
+        case StartState::Normal:
+            ShowWindow(window, SW_SHOWNORMAL);
+            // The keyboard too, where a window manager would leave it elsewhere.
+            SetForegroundWindow(window);
+            break;
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (IsDialogMessageA(window, &message)) continue;

@@ -58,8 +58,9 @@ class Form {
     // Runs OnCreate; then, unless the end was requested there, makes the window and its
     // controls, all of which it needs (a form without its button fails).
     Creation Create();
-    // Shows the window by the process's start-up show state, then dispatches messages until
-    // the end request.
+    // Shows the window by the process's start-up show state (a minimised start minimises the
+    // application's window, which hides the form), in front with the keyboard unless minimised,
+    // then dispatches messages until the end request.
     void RunMessageLoop();
 
     void SetCaption(const ByteText& caption);

@@ -28,8 +28,8 @@ bool ReadData(HKEY key, const WideText& valueName, DWORD size, WideText& text) {
 
 }  // namespace
 
-RegistryString ReadRegistryString(std::uint32_t root, const WideText& keyPath,
-                                  const WideText& valueName, bool in64BitView) {
+registry::StringValue ReadRegistryString(std::uint32_t root, const WideText& keyPath,
+                                         const WideText& valueName, bool in64BitView) {
     UniqueKey key;
     const REGSAM access = KEY_READ | (in64BitView ? KEY_WOW64_64KEY : 0);
     RegOpenKeyExW(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(root)), keyPath.c_str(), 0, access,
@@ -38,13 +38,13 @@ RegistryString ReadRegistryString(std::uint32_t root, const WideText& keyPath,
     DWORD size = 0;
     if (!key || RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
                     ERROR_SUCCESS) {
-        return {RegistryStatus::Missing, {}};
+        return {registry::ValueStatus::Missing, {}};
     }
-    if (size == 0) return {RegistryStatus::Empty, {}};
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return {RegistryStatus::WrongType, {}};
+    if (size == 0) return {registry::ValueStatus::Empty, {}};
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return {registry::ValueStatus::WrongType, {}};
     WideText text;
-    if (!ReadData(key.get(), valueName, size, text)) return {RegistryStatus::ReadFailed, {}};
-    return {RegistryStatus::Found, std::move(text)};
+    if (!ReadData(key.get(), valueName, size, text)) return {registry::ValueStatus::ReadFailed, {}};
+    return {registry::ValueStatus::Found, std::move(text)};
 }
 
 }  // namespace platform

@@ -48,6 +48,8 @@ ComApartment::~ComApartment() {
     if (initialised_) CoUninitialize();
 }
 
+void CloseKernelHandle(void* handle) { CloseHandle(handle); }
+
 namespace {
 
 // A run started with other rights (as administrator, say) made a mutex this one may not open:
@@ -61,10 +63,6 @@ bool MadeByAnother(DWORD error) {
 NamedMutex::NamedMutex(const WideText& name)
     : mutex_(CreateMutexW(nullptr, FALSE, name.c_str())),
       existedBefore_(MadeByAnother(GetLastError())) {}
-
-NamedMutex::~NamedMutex() {
-    if (mutex_) CloseHandle(mutex_);
-}
 
 WideText InCapitals(WideView text) {
     WideText capitals(text);
@@ -272,31 +270,25 @@ SuspendedProcess::SuspendedProcess(const WideText& program, WideText& commandLin
     if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup,
                        &started)) {
-        process_ = started.hProcess;
-        thread_ = started.hThread;
-        inputEnd_ = writeEnd.release();
+        process_.reset(started.hProcess);
+        thread_.reset(started.hThread);
+        inputEnd_.reset(writeEnd.release());
     }
 }
 
 SuspendedProcess::~SuspendedProcess() {
-    if (!process_) return;
-    if (!handedOver_) {
-        // Still waiting for its input to end, it has done nothing yet.
-        TerminateProcess(process_, 1);
-        CloseHandle(inputEnd_);
-    }
-    CloseHandle(thread_);
-    CloseHandle(process_);
+    // Not handed over, it is still waiting for its input to end: it has done nothing yet.
+    if (process_ && inputEnd_) TerminateProcess(process_.get(), 1);
 }
 
 bool SuspendedProcess::Resume() {
-    return process_ && ResumeThread(thread_) != static_cast<DWORD>(-1);
+    return process_ && ResumeThread(thread_.get()) != static_cast<DWORD>(-1);
 }
 
 void SuspendedProcess::HandOver() {
     // The write end is left open on purpose: the system closes it when this process ends, and
     // that is the command's signal to begin.
-    handedOver_ = true;
+    inputEnd_.release();
 }
 
 }  // namespace platform

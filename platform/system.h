@@ -9,6 +9,7 @@
 
 #include "base/file_id.h"
 #include "base/text.h"
+#include "platform/unique.h"
 
 namespace platform {
 
@@ -42,12 +43,11 @@ class NamedMutex {
     explicit NamedMutex(const WideText& name);
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
-    ~NamedMutex();
     // True when another process had made the mutex already, also one this process may not open.
     bool ExistedBefore() const { return existedBefore_; }
 
   private:
-    void* mutex_;
+    UniqueHandle mutex_;
     bool existedBefore_;
 };
 
@@ -142,7 +142,7 @@ class SuspendedProcess {
     SuspendedProcess(const SuspendedProcess&) = delete;
     SuspendedProcess& operator=(const SuspendedProcess&) = delete;
     ~SuspendedProcess();
-    bool Started() const { return process_ != nullptr; }
+    bool Started() const { return static_cast<bool>(process_); }
     // Lets it run; false when the system did not.
     bool Resume();
     // Lets it go on after this object: the write end of its input stays open until this
@@ -150,10 +150,9 @@ class SuspendedProcess {
     void HandOver();
 
   private:
-    void* process_ = nullptr;
-    void* thread_ = nullptr;
-    void* inputEnd_ = nullptr;
-    bool handedOver_ = false;
+    UniqueHandle process_;
+    UniqueHandle thread_;
+    UniqueHandle inputEnd_;  // given up when the process is handed over
 };
 
 }  // namespace platform

@@ -8,40 +8,12 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include <utility>
-
 #include "base/text.h"
+#include "platform/unique.h"
 
 namespace platform {
 
-// Owns one handle and closes it with `Close` when it goes out of scope.
-template <typename Handle, auto Close>
-class Unique {
-  public:
-    Unique() = default;
-    explicit Unique(Handle handle) : handle_(handle) {}
-    Unique(const Unique&) = delete;
-    Unique& operator=(const Unique&) = delete;
-    ~Unique() {
-        if (handle_ != Handle{}) Close(handle_);
-    }
-    Handle get() const { return handle_; }
-    Handle* put() { return &handle_; }  // for out-parameters; only on an empty owner
-    // Takes `handle` in place of the one owned, which is closed.
-    void reset(Handle handle = Handle{}) {
-        if (handle_ != Handle{}) Close(handle_);
-        handle_ = handle;
-    }
-    // Gives the handle up without closing it (one the system has closed already, say).
-    Handle release() { return std::exchange(handle_, Handle{}); }
-    explicit operator bool() const { return handle_ != Handle{}; }
-
-  private:
-    Handle handle_ = Handle{};
-};
-
-using UniqueHandle = Unique<HANDLE, CloseHandle>;
-// CreateFile reports failure as INVALID_HANDLE_VALUE, the owners above as null.
+// CreateFile reports failure as INVALID_HANDLE_VALUE, the owners (platform/unique.h) as null.
 inline HANDLE NullIfInvalid(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }

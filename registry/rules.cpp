@@ -23,6 +23,6 @@ WideView KeyPathBelowRoot(WideView keyPath) {
     return keyPath;
 }
 
-bool TryThe64BitView(RegistryStatus in32BitView) { return in32BitView == RegistryStatus::Missing; }
+bool TryThe64BitView(ValueStatus in32BitView) { return in32BitView == ValueStatus::Missing; }
 
 }  // namespace registry

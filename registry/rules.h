@@ -19,6 +19,6 @@ WideView KeyPathBelowRoot(WideView keyPath);
 // The install folder's value is read as a 32-bit program sees it first (on 64-bit Windows, the
 // 32-bit view of the registry); only when that view has no such key or value, given what its
 // read found, is it read again in the 64-bit view, where a 64-bit installer writes.
-bool TryThe64BitView(RegistryStatus in32BitView);
+bool TryThe64BitView(ValueStatus in32BitView);
 
 }  // namespace registry

@@ -3,7 +3,9 @@
 
 #include "base/text.h"
 
-enum class RegistryStatus {
+namespace registry {
+
+enum class ValueStatus {
     Found,       // a REG_SZ or REG_EXPAND_SZ value, taken up to its first NUL, never expanded
     Empty,       // the value exists with a size of 0
     Missing,     // no root, no key or no value of that name
@@ -11,7 +13,9 @@ enum class RegistryStatus {
     ReadFailed,  // the size was known but reading the data failed
 };
 
-struct RegistryString {
-    RegistryStatus status;
+struct StringValue {
+    ValueStatus status;
     WideText text;
 };
+
+}  // namespace registry

@@ -13,12 +13,19 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr wchar_t kReplacement = 0xFFFD;
 
-// Eight bytes at a time: a settings file may be tens of megabytes of ASCII.
+// True when the eight bytes at `at` are all ASCII. Eight bytes at a time: a settings file may
+// be tens of megabytes, most of it ASCII.
+bool AsciiWordAt(std::string_view bytes, std::size_t at) {
+    if (at + 8 > bytes.size()) return false;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 bool HasHighByte(std::string_view bytes) {
     std::size_t at = 0;
-    for (std::uint64_t word = 0; at + 8 <= bytes.size(); at += 8) {
-        std::memcpy(&word, bytes.data() + at, 8);
-        if (word & 0x8080808080808080u) return true;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        if (!AsciiWordAt(bytes, at)) return true;
     }
     for (; at < bytes.size(); ++at) {
         if (static_cast<unsigned char>(bytes[at]) >= 0x80) return true;
@@ -66,7 +73,7 @@ Utf8Step NextUtf8(std::string_view bytes) {
 
 // The code point of a well-formed two-byte sequence at `at` (U+0080 to U+07FF, the letters of
 // most scripts), else 0: the common case of NextUtf8, taken in one step.
-std::uint32_t TwoByteCharacter(std::string_view bytes, std::size_t at) {
+inline std::uint32_t TwoByteCharacter(std::string_view bytes, std::size_t at) {
     if (at + 1 >= bytes.size()) return 0;
     const auto lead = static_cast<unsigned char>(bytes[at]);
     const auto next = static_cast<unsigned char>(bytes[at + 1]);
@@ -142,10 +149,14 @@ std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
             return from + end;
         }
         case TextEncoding::Utf8: {
-            // Whole steps, so that no sequence is cut: a piece runs at most 3 bytes long.
-            units.resize(std::min(rest.size(), pieceBytes_ + 3));
+            // Whole steps, so that no sequence is cut: a piece runs at most 7 bytes long.
+            units.resize(std::min(rest.size(), pieceBytes_ + 7));
             std::size_t read = 0, count = 0;
             while (read < rest.size() && read < pieceBytes_) {
+                if (AsciiWordAt(rest, read)) {
+                    for (const std::size_t end = read + 8; read < end;) units[count++] = rest[read++];
+                    continue;
+                }
                 if (static_cast<unsigned char>(rest[read]) < 0x80) {
                     units[count++] = rest[read++];
                     continue;
@@ -211,6 +222,10 @@ WideText DecodeText(std::string_view bytes, AnsiToWide ansiToWide, IsLeadByte is
 
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
+        if (AsciiWordAt(bytes, at)) {
+            at += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(bytes[at]) < 0x80) {
             ++at;
             continue;

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace settings {
 
@@ -25,6 +26,9 @@ bool AsciiCaselessEqual(WideView a, WideView b) {
                return AsciiLower(x) == AsciiLower(y);
            });
 }
+
+// A plain name's first unit as a bit, the same for both cases of a letter.
+std::uint64_t FirstUnitBits(wchar_t c) { return std::uint64_t{1} << (AsciiLower(c) & 63); }
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 bool IsEquals(wchar_t c) { return c == L'='; }
@@ -69,8 +73,19 @@ bool Settings::NameMatches(WideView lineName, bool linePlain, WideView name, boo
 
 void Settings::FindFirstLines(const WideView* names, std::size_t count, Found* found) const {
     std::size_t left = count;
-    std::vector<bool> plain(count);
-    for (std::size_t k = 0; k < count; ++k) plain[k] = IsPlainName(names[k]);
+    bool plain[std::size(kNamesRead)] = {};
+    // Where every name is plain and shorter than 64 units, a plain line name equals none of them
+    // unless its length and its first letter, in either case, are those of one: bit n of
+    // `lengths` for a name of n units, of `firsts` for a first unit of n in its six low bits.
+    std::uint64_t lengths = 0, firsts = 0;
+    bool sifted = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        plain[k] = IsPlainName(names[k]);
+        sifted = sifted && plain[k] && !names[k].empty() && names[k].size() < 64;
+        if (!sifted) continue;
+        lengths |= std::uint64_t{1} << names[k].size();
+        firsts |= FirstUnitBits(names[k][0]);
+    }
     WideText units;
     bool inName = true;  // no "=" yet on this line
     Place lineStart = {decoder_.Begin(), 0};
@@ -98,6 +113,11 @@ void Settings::FindFirstLines(const WideView* names, std::size_t count, Found* f
                 const WideView name =
                     here ? WideView(units).substr(lineStart.unit, i - lineStart.unit) : spanning;
                 const bool linePlain = IsPlainName(name);
+                if (sifted && linePlain &&
+                    (name.empty() || name.size() >= 64 || !(lengths >> name.size() & 1) ||
+                     !(firsts & FirstUnitBits(name[0])))) {
+                    continue;
+                }
                 for (std::size_t k = 0; k < count; ++k) {
                     if (found[k].found || !NameMatches(name, linePlain, names[k], plain[k])) {
                         continue;

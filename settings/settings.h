@@ -52,7 +52,8 @@ class Settings {
         bool found;
         Place value;
     };
-    // Walks the lines once, finding the first line of each of `names` into `found`.
+    // Walks the lines once, finding the first line of each of `names` into `found` (`count` at
+    // most the size of kNamesRead).
     void FindFirstLines(const WideView* names, std::size_t count, Found* found) const;
     // `linePlain` and `plain`: the names hold only ASCII letters, digits and "_".
     bool NameMatches(WideView lineName, bool linePlain, WideView name, bool plain) const;

@@ -1,12 +1,37 @@
 // Peer (a) of the benchmark: the same job as a full run of Vnt.exe with the default settings,
 // and nothing else: read the install folder from the registry, save the shortcut on the
-// desktop. No settings file, no window, no checks beyond an exit code the bench reads.
+// desktop under a temporary name, read it back with a new link object and move it onto its
+// name when its fields came back. No settings file, no window. Built with VNT_SAVE_ONLY, it
+// saves onto the name and reads nothing back: the job as it was before the check.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 // Plain char buffers, no std::string: that alone would link in some 200 KB of the C++
 // runtime (exceptions, the demangler), and this peer is the floor of the job, not of C++.
+
+#ifndef VNT_SAVE_ONLY
+// S_OK when the shortcut saved at `path` gives back the target, folder and texts set.
+static HRESULT ReadBack(const wchar_t* path, const char* target, const char* directory) {
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkA, reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(result))
+        result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(result)) result = file->Load(path, STGM_READ);
+    char text[1024] = {};
+    if (SUCCEEDED(result)) result = link->GetPath(text, sizeof text, nullptr, 0);
+    if (SUCCEEDED(result) && lstrcmpiA(text, target) != 0) result = E_FAIL;
+    if (SUCCEEDED(result)) result = link->GetWorkingDirectory(text, sizeof text);
+    if (SUCCEEDED(result) && lstrcmpiA(text, directory) != 0) result = E_FAIL;
+    if (SUCCEEDED(result)) result = link->GetArguments(text, sizeof text);
+    if (SUCCEEDED(result)) result = link->GetDescription(text, sizeof text);
+    if (file) file->Release();
+    if (link) link->Release();
+    return result;
+}
+#endif
 
 int main() {
     // The install folder: HKLM\Software\Codemasters\Operation Flashpoint, value MAIN.
@@ -43,7 +68,17 @@ int main() {
         link->SetDescription("Launch OFP Game to Quorvel's Squad Server");
         result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     }
+#ifdef VNT_SAVE_ONLY
     if (SUCCEEDED(result)) result = file->Save(wide, TRUE);
+#else
+    wchar_t temporary[MAX_PATH + 32] = {};
+    wsprintfW(temporary, L"%hs\\Vnt-shortcut-%08X.tmp", desktop, GetCurrentProcessId());
+    if (SUCCEEDED(result)) result = file->Save(temporary, TRUE);
+    if (SUCCEEDED(result)) result = ReadBack(temporary, target, directory);
+    if (SUCCEEDED(result) && !MoveFileExW(temporary, wide, MOVEFILE_REPLACE_EXISTING))
+        result = E_FAIL;
+    if (FAILED(result)) DeleteFileW(temporary);
+#endif
     if (file) file->Release();
     if (link) link->Release();
     CoUninitialize();

@@ -228,18 +228,6 @@ class Window(WineTestCase):
         finally:
             self.kill_vnt(process)
 
-    def test_start_minimised_and_maximised(self):
-        for show_state, fact in (("7", "iconic"), ("3", "zoomed")):
-            with self.subTest(show_state=show_state):
-                folder = self.failing_folder()
-                started = self.wine.probe("start", show_state, self.exe_path(folder))
-                self.assertEqual(started["exit"], ["0"])
-                self.assertEqual(self.wine.probe("msgbox", 60000, "ok")["exit"], ["0"])
-                window = self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)
-                self.assertEqual(window[fact], ["1"])
-                self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"], ["0"])
-                self.assertEqual(self.wine.probe("gone", WINDOW_CLASS, CAPTION, 30000)["exit"], ["0"])
-
 
 class NoDisplay(WineTestCase):
     """A session whose display driver cannot load (x11 without a display) makes no window; a

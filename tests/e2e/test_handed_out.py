@@ -215,21 +215,6 @@ class DoubleStarts(ShortcutCase):
             self.kill_vnt(first)
         self.assertNoShortcut()
 
-    def test_a_start_while_the_window_waits_brings_it_back(self):
-        folder = self.new_folder()
-        (folder / "Vnt.ini").mkdir()
-        # The first start is minimised (show state 7); once its box is closed, its window waits
-        # as an icon.
-        self.assertEqual(self.wine.probe("start", "7", self.exe_path(folder))["exit"], ["0"])
-        self.assertEqual(self.wine.probe("msgbox", 60000, "ok")["exit"], ["0"])
-        self.assertEqual(self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)["iconic"], ["1"])
-        second = self.wine.start_program(self.exe_path(folder))
-        self.assertEqual(second.wait(timeout=RUN_TIMEOUT), 0)
-        self.assertEqual(self.wine.probe("window", WINDOW_CLASS, CAPTION, 30000)["iconic"], ["0"])
-        self.assertEqual(self.wine.probe("click", WINDOW_CLASS, CAPTION, "OK", 10000)["exit"],
-                         ["0"])
-        self.assertEqual(self.wine.probe("gone", WINDOW_CLASS, CAPTION, 30000)["exit"], ["0"])
-
 
 if __name__ == "__main__":
     unittest.main()

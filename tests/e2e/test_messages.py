@@ -3,17 +3,21 @@ by a real run under Wine, in exactly that text."""
 import os
 import re
 import shutil
+import subprocess
+import tempfile
 import unittest
 from pathlib import Path
 
 from test_frame_settings import LOAD_ONLY
 from test_shortcut import (GAME_KEY, LINK, SHELL_LINK_CLASS, TEST_APPID, ShortcutCase,
                            settings, shell_link_class_restored)
-from test_self_removal import start_faulty
-from winelab import file_size_limit, memory_limit
+from test_self_removal import relay_arguments, start_faulty
+from winelab import (DEBUG_KEY, RELAY_CALL, RUN_MARK_CALL, RUN_TIMEOUT, file_size_limit,
+                     image_range, makes_run_mark, memory_limit)
 
 README = Path(__file__).resolve().parents[2] / "README.md"
 MIB = 1 << 20
+FORMAT_MESSAGE = "KERNEL32.FormatMessageW"
 
 
 def readme_messages():
@@ -55,8 +59,17 @@ class Messages(ShortcutCase):
     def no_system_text(self):
         self.enterContext(shell_link_class_restored(self.wine))
         self.wine.reg_delete(SHELL_LINK_CLASS)
-        # Wine has no system text for REGDB_E_CLASSNOTREG.
-        return self.new_folder("messages", settings()), "Erreur OLE 80040154.", {}
+        folder = self.new_folder("messages", settings())
+        started, calls = self.traced(folder, [FORMAT_MESSAGE])
+
+        def asked_the_user_language_then_any():
+            # The code's text is asked in the user's language (LANG_USER_DEFAULT), then, none
+            # found, in any language (0: the system's own order).
+            asked = [relay_arguments(args)[2:4] for _, args in calls()]
+            self.assertEqual(asked, [["80040154", "00000400"], ["80040154", "00000000"]])
+        # Wine has no system text for REGDB_E_CLASSNOTREG, in any language.
+        return (folder, "Erreur OLE 80040154.",
+                {"started": started, "then": asked_the_user_language_then_any})
 
     def system_text(self):
         # The class's DLL and its surrogate missing: the CreateProcess error's system text.
@@ -139,6 +152,40 @@ class Messages(ShortcutCase):
             [program_not_restored],
     }
 
+    def traced(self, folder, functions):
+        """Vnt.exe under Wine's relay trace of `functions` ("dll.Function"): the `started` option
+        of run_failing, and a function that gives, after the run, the calls the program itself
+        made, in order: (function, arguments as the trace shows them)."""
+        low, high = image_range(folder / "Vnt.exe")
+        self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
+                          ";".join(functions + [RUN_MARK_CALL]))
+        self.addCleanup(self.wine.wine, "reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f")
+        trace = Path(self.enterContext(tempfile.TemporaryDirectory())) / "relay"
+
+        def started(exe):
+            # Through faulty.exe with no fault armed: it reports the exit code as the probe does.
+            with trace.open("wb") as output:
+                process = subprocess.Popen(
+                    ["wine", self.wine.tool("faulty.exe"), "none", "0", "-", "-",
+                     str(RUN_TIMEOUT * 1000), exe], env=dict(self.wine.env, WINEDEBUG="+relay"),
+                    stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                    cwd=self.wine.prefix / "drive_c")
+            process.output = trace.open("rb")
+            return process
+
+        def calls():
+            made = []
+            for line in trace.read_bytes().decode("latin-1").splitlines():
+                match = RELAY_CALL.match(line.strip())
+                if match and low <= int(match[5], 16) < high:
+                    made.append((match[1], match[2] + "." + match[3], match[4]))
+            # faulty.exe loads at the same address: keep the thread that made the run's mark.
+            threads = {t for t, function, args in made if makes_run_mark(function, args)}
+            self.assertEqual(len(threads), 1, made)
+            return [(function, args) for t, function, args in made
+                    if t in threads and function in functions]
+        return started, calls
+
     def settings_path(self, folder):
         return self.wine.windows_path(folder / "Vnt.ini")
 
@@ -149,11 +196,17 @@ class Messages(ShortcutCase):
         for row, cases in self.TABLE.items():
             for make in cases:
                 with self.case(row, case=make.__name__):
-                    folder, text, options = make(self)
-                    self.addCleanup(shutil.rmtree, folder, True)
-                    box, _ = self.run_failing(folder, **options)
-                    self.assertErrorBox(box, text)
-                    self.doCleanups()
+                    # A case that fails still puts back what it changed before the next starts.
+                    try:
+                        folder, text, options = make(self)
+                        self.addCleanup(shutil.rmtree, folder, True)
+                        then = options.pop("then", None)  # a check of the run, after it
+                        box, _ = self.run_failing(folder, **options)
+                        self.assertErrorBox(box, text)
+                        if then:
+                            then()
+                    finally:
+                        self.doCleanups()
 
 
 if __name__ == "__main__":

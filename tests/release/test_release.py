@@ -308,6 +308,19 @@ class Certificates:
         return lines
 
 
+# osslsigncode, recording the modes of the password file it is handed and of that file's folder
+# (in octal, a line each) before it runs. Without -readpass it fails.
+RECORDING_SIGNING_TOOL = """#!{python}
+import os, stat, subprocess, sys
+args = sys.argv[1:]
+password = args[args.index("-readpass") + 1]
+with open(sys.argv[0] + ".modes", "w") as record:
+    for path in (password, os.path.dirname(password)):
+        record.write(oct(stat.S_IMODE(os.stat(path).st_mode)) + "\\n")
+sys.exit(subprocess.call(["osslsigncode", *args]))
+"""
+
+
 def verify(exe, trusted):
     return run(["osslsigncode", "verify", "-CAfile", trusted, "-in", exe])
 
@@ -324,13 +337,20 @@ class WithCertificates(ReleaseCase):
                 self.assertNotIn(secret, text)
 
     def assertSignedBy(self, exe, trusted):
-        """osslsigncode finds a valid signature that covers the file, trusting `trusted`."""
+        """osslsigncode finds a valid signature that covers the file by its SHA-256 digest,
+        trusting `trusted`."""
         result = verify(exe, trusted)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        digests = [line.split(":", 1)[1].strip() for line in result.stdout.splitlines()
-                   if line.startswith(("Current message digest", "Calculated message digest"))]
+        fields = [line.split(":", 1) for line in result.stdout.splitlines() if ":" in line]
+        digests = [value.strip() for name, value in fields
+                   if name.startswith(("Current message digest", "Calculated message digest"))]
         self.assertEqual(len(digests), 2, result.stdout)
         self.assertEqual(digests[0], digests[1])
+        # The image's digest, then the signer's: one made with SHA-1 verifies just as well.
+        algorithms = [value.strip() for name, value in fields
+                      if name.strip() == "Message digest algorithm"]
+        self.assertEqual(algorithms, ["SHA256", "SHA256"], result.stdout)
+        self.assertRegex(digests[0], "^[0-9A-F]{64}$")
 
 
 
@@ -375,11 +395,25 @@ class Signing(WithCertificates):
 
     def test_make_release_signs_with_a_pkcs12_file_and_a_password_from_the_environment(self):
         dist = self.folder("pkcs12") / "dist"
+        tool, modes = self.recording_signing_tool()
         result = self.make_release(dist, f"SIGN_PKCS12={self.certs.pkcs12}",
-                                   env={"SIGN_PASSWORD": PASSWORD})
+                                   env={"SIGN_PASSWORD": PASSWORD, "OSSLSIGNCODE": str(tool)})
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNoSecret(result.stdout, result.stderr)
         self.assertSignedBy(dist / f"Vantrel-{self.version}" / "Vnt.exe", self.certs.cert)
+        # The password written for the tool: a file that only this user reads or writes, in a
+        # folder that only this user opens.
+        self.assertEqual(modes.read_text().split(), ["0o600", "0o700"])
+
+    def recording_signing_tool(self):
+        """A stand-in for osslsigncode that records the modes of the file handed to -readpass
+        and of its folder, then signs with the real one: the tool, and the file of its record."""
+        tool = self.temp / "recording-osslsigncode"
+        tool.write_text(RECORDING_SIGNING_TOOL.format(python=sys.executable))
+        tool.chmod(0o755)
+        modes = tool.with_name(tool.name + ".modes")
+        modes.unlink(missing_ok=True)
+        return tool, modes
 
     def test_each_way_of_naming_the_certificate_signs(self):
         certs = self.certs

@@ -30,19 +30,21 @@ TEST(TextShown, PeriodRule) {
         {L"\U0001F600", L"\U0001F600."},  // a character of two UTF-16 units
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextShown(c.message), c.shown) << testing::PrintToString(c.message);
+        EXPECT_EQ(messages::TextShown(c.message), c.shown) << testing::PrintToString(c.message);
 }
 
 TEST(Messages, AccentedLettersWhateverTheCodePage) {
     // The letters are the characters themselves, not bytes of one code page.
     EXPECT_EQ(WideText(messages::kCannotCreate).substr(0, 18), L"Impossible de cr\u00E9e");
-    EXPECT_EQ(TextShown(WithValue(messages::kNotAnInteger, L"\u0430\u0431\u0432")),
-              L"'\u0430\u0431\u0432' n'est pas une valeur enti\u00E8re correcte.");
-    EXPECT_EQ(TextShown(WithValue(messages::kCannotCreate, L"C:\\\u6E38\u620F\\Vnt.ini")),
+    EXPECT_EQ(
+        messages::TextShown(messages::WithValue(messages::kNotAnInteger, L"\u0430\u0431\u0432")),
+        L"'\u0430\u0431\u0432' n'est pas une valeur enti\u00E8re correcte.");
+    EXPECT_EQ(messages::TextShown(
+                  messages::WithValue(messages::kCannotCreate, L"C:\\\u6E38\u620F\\Vnt.ini")),
               L"Impossible de cr\u00E9er le fichier C:\\\u6E38\u620F\\Vnt.ini.");
-    EXPECT_EQ(TextShown(WithValue(messages::kWrongType, L"MAIN")),
+    EXPECT_EQ(messages::TextShown(messages::WithValue(messages::kWrongType, L"MAIN")),
               L"Type de donn\u00E9es incorrect pour 'MAIN'");
-    EXPECT_EQ(TextShown(messages::kShortWrite), L"Erreur d'\u00E9criture dans le flux.");
+    EXPECT_EQ(messages::TextShown(messages::kShortWrite), L"Erreur d'\u00E9criture dans le flux.");
 }
 
 TEST(OleErrorText, EightUpperCaseHexDigits) {
@@ -51,10 +53,10 @@ TEST(OleErrorText, EightUpperCaseHexDigits) {
 }
 
 TEST(WithValue, ReplacesThePlaceholder) {
-    EXPECT_EQ(WithValue(L"Impossible d'ouvrir le fichier %s", L"C:\\a%s.ini"),
+    EXPECT_EQ(messages::WithValue(L"Impossible d'ouvrir le fichier %s", L"C:\\a%s.ini"),
               L"Impossible d'ouvrir le fichier C:\\a%s.ini");
-    EXPECT_EQ(WithValue(L"pour '%s'", L""), L"pour ''");
-    EXPECT_EQ(WithValue(L"no placeholder", L"x"), L"no placeholder");
+    EXPECT_EQ(messages::WithValue(L"pour '%s'", L""), L"pour ''");
+    EXPECT_EQ(messages::WithValue(L"no placeholder", L"x"), L"no placeholder");
 }
 
 TEST(SystemMessage, Trimmed) {

@@ -43,7 +43,7 @@ TEST(KeyPathBelowRoot, DropsOneLeadingBackslash) {
 }
 
 TEST(TryThe64BitView, OnlyForAMissingKeyOrValue) {
-    using S = RegistryStatus;
+    using S = registry::ValueStatus;
     const struct {
         S in32;
         bool reads64;

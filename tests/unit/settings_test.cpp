@@ -220,6 +220,40 @@ TEST(Load, LinesFollowTheConversion) {
     }
 }
 
+// With the code page's lead bytes known, a run of double-byte characters longer than a piece
+// (no byte below 0x40 for a piece's length) is cut between two characters: cut inside one, the
+// trail bytes that follow would be read as leads, and a value or a line end would change.
+TEST(Load, LongDoubleByteRunsInCodePage932) {
+    const auto run = [](std::string_view pair) {
+        std::string text;
+        for (int i = 0; i < 40000; ++i) text += pair;  // 80,000 bytes: more than a piece
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::pair<const wchar_t*, WideText>> entries;
+    } cases[] = {
+        // Full-width equals signs ("\x81\x81"), whose trail byte is also a lead byte: the
+        // file's first piece holds no byte below 0x40, and the LF after them ends the line.
+        {"a banner first, then a name", run("\x81\x81") + "\nend_del=1\n", {{L"end_del", L"1"}}},
+        {"a value of hiragana, then a name",
+         "shortcut_name=" + run("\x82\xA0") + "\r\nend_del=1\r\n",
+         {{L"shortcut_name", WideText(40000, wchar_t(0x82A0))}, {L"end_del", L"1"}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {std::size_t{3}, settings::TextDecoder::kPieceBytes}) {
+            settings::Settings s(AsciiNamesEqual, CodePage932, CodePage932Lead, piece);
+            s.Load(Bytes(c.bytes));
+            for (const auto& [name, value] : c.entries) {
+                // Not EXPECT_EQ: a failure would print 40,000 characters.
+                EXPECT_TRUE(s.Lookup(name) == value)
+                    << c.what << ", " << name << ", pieces of " << piece;
+            }
+        }
+    }
+}
+
 // In UTF-8 and UTF-16, a line end, an "=" or a NUL is never part of another character: a
 // sequence cut short by one is replaced, and the line ends or the name ends there all the same.
 TEST(Load, LineEndsCutSequencesShort) {

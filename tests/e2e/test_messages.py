@@ -11,9 +11,9 @@ from pathlib import Path
 from test_frame_settings import LOAD_ONLY
 from test_shortcut import (GAME_KEY, LINK, SHELL_LINK_CLASS, TEST_APPID, ShortcutCase,
                            settings, shell_link_class_restored)
-from test_self_removal import relay_arguments, start_faulty
+from test_self_removal import start_faulty
 from winelab import (DEBUG_KEY, RELAY_CALL, RUN_MARK_CALL, RUN_TIMEOUT, file_size_limit,
-                     image_range, makes_run_mark, memory_limit)
+                     image_range, makes_run_mark, memory_limit, relay_arguments)
 
 README = Path(__file__).resolve().parents[2] / "README.md"
 MIB = 1 << 20

@@ -534,6 +534,19 @@ RELAY_CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=([0-9a-f]{8
 DEBUG_KEY = "HKCU\\Software\\Wine\\Debug"
 
 
+def relay_arguments(text):
+    """A relay trace's arguments: a string one (`0011aa30 L"..."`) as its text, another as it is
+    (a pointer or number in hexadecimal, a null string as "00000000")."""
+    args = []
+    for match in re.finditer(r'[0-9a-f]{8}(?: L"((?:[^"\\]|\\.)*)")?', text):
+        if match.group(1) is not None:
+            args.append(re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(
+                m.group(1), m.group(1)), match.group(1)))
+        else:
+            args.append(match.group(0))
+    return args
+
+
 def image_range(exe):
     """The addresses of the exe's image when loaded: ImageBase and SizeOfImage of its PE32
     optional header."""

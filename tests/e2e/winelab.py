@@ -53,7 +53,6 @@ class Wine:
         anew by the first start in this process, so that nothing a killed run left behind
         carries on; removed when the process ends."""
         self.graphics = graphics
-        self.arch = arch
         self.build_dir = Path(build_dir).resolve()
         self.prefix = self.build_dir / name
         self.template = self.build_dir / (name + "-template") if from_template else None

@@ -116,7 +116,7 @@ class AnotherCodePage(ShortcutCase):
         # The button speaks the user's language.
         self.assertErrorBox(box, f"Impossible de créer le fichier {path}.", button="ОК")
 
-        self.fresh()
+    def test_a_quoted_setting_under_windows_1251(self):
         text = settings(shortcut_icon="g.ico", shortcut_icon_index="{index}").decode("ascii")
         folder = self.new_folder(settings=text.replace("{index}", "абв").encode("cp1251"))
         box, _ = self.run_failing(folder, extra_env=self.RUSSIAN)
@@ -137,7 +137,7 @@ class RegistryViews(ShortcutCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.wine = Wine(build_dir(), name="wineprefix64", arch="win64")
+        cls.wine = Wine(build_dir(), name="wineprefix64", arch="win64", from_template=True)
         cls.wine.start()
 
     def fresh(self):

@@ -2,12 +2,12 @@
 it saved before the file takes its name, under Wine's shell and under a stand-in link object that
 reads a target back as Windows' shell does (windowslink.dll)."""
 import contextlib
-import time
 import unittest
 
 from test_encodings import EncodingCase, settings_text
 from test_shortcut import (ARGUMENTS, GAME_KEY, LINK, SHELL_LINK_CLASS,
                            shell_link_class_restored)
+from winelab import poll
 
 # Install folders below C:\ and target names, each with letters of another kind: under code page
 # 1252 Wine's shell keeps only the first two in a link's target.
@@ -59,10 +59,7 @@ class DoubleClickCase(EncodingCase):
         path = self.wine.windows_path(self.wine.desktop() / link)
         self.wine.wine("start", "/wait", path, extra_env=self.code_page("1252"))
         # The shell starts the target through the link's menu, which start cannot wait for.
-        deadline = time.monotonic() + 30
-        while not self.record_file().exists() and time.monotonic() < deadline:
-            time.sleep(0.1)
-        return self.recorded() if self.record_file().exists() else None
+        return self.recorded() if poll(self.record_file().exists, 30) else None
 
     @contextlib.contextmanager
     def link_object(self, shell):
@@ -168,7 +165,8 @@ class TheUsersOwnShortcut(DoubleClickCase):
                 data = settings_text(shortcut_exe=exe, end_del="1", **values).encode("utf-8")
                 program = self.new_folder("theirs", data)
                 box, _ = self.run_failing(program, extra_env=self.code_page("1252"))
-                self.assertIn("Impossible d'enregistrer le raccourci", box["text"][0])
+                desktop = self.wine.windows_path(self.wine.desktop())
+                self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])
                 self.assertEqual(theirs.read_bytes(), b"the user's own shortcut")
                 self.assertEqual(sorted(p.name for p in program.iterdir()),

@@ -77,8 +77,7 @@ class EveryEncodingEveryCodePage(EncodingCase):
             cases = [(what, encode(text), WORDS) for what, encode in ENCODINGS.items()]
             cases.append(("ANSI", ansi_text.encode(ansi), word))
             for what, data, words in cases:
-                with self.subTest(code_page=code_page, encoding=what):
-                    self.setUp()
+                with self.case(code_page=code_page, encoding=what):
                     # Installed: Wine's shell keeps a target outside the code page only by its
                     # short form.
                     self.install_game(f"C:\\Game\\{words}\\game.exe")
@@ -99,8 +98,7 @@ class EveryEncodingEveryCodePage(EncodingCase):
         # directory, and the same file named as the icon shows its name, both in UTF-16.
         data = settings_text(shortcut_exe="Łódź\\Łódź.exe", shortcut_icon="Łódź\\Łódź.exe")
         for code_page in CODE_PAGES:
-            with self.subTest(code_page=code_page):
-                self.setUp()
+            with self.case(code_page=code_page):
                 self.install_game("C:\\Game\\Łódź\\Łódź.exe")
                 self.run_in(code_page, data.encode("utf-8"))
                 link = self.saved()
@@ -134,8 +132,7 @@ class TheRegistryAndTheBox(EncodingCase):
         data = settings_text(reg_open_key="Software\\Игры Łódź", reg_sub_key="Élite")
         for code_page in CODE_PAGES:
             for what, encode in ENCODINGS.items():
-                with self.subTest(code_page=code_page, encoding=what):
-                    self.setUp()
+                with self.case(code_page=code_page, encoding=what):
                     self.run_in(code_page, encode(data))
                     self.assertEqual(self.saved()["Working directory"], "C:\\Игры\\OFP\\")
 
@@ -151,8 +148,7 @@ class TheRegistryAndTheBox(EncodingCase):
         ]
         for code_page in CODE_PAGES:
             for data, message in cases:
-                with self.subTest(code_page=code_page, message=message):
-                    self.setUp()
+                with self.case(code_page=code_page, message=message):
                     self.wine.reg_add(key, "Élite Łódź", "REG_DWORD", "5")
                     box = self.failing_in(code_page, data.encode("utf-8"))
                     self.assertErrorBox(box, message, button=self.ok(code_page))
@@ -209,8 +205,7 @@ class BadInput(EncodingCase):
              "[QS] OFP Server", "Launch OFP Game to Quorvel's Squad Server"),
         ]
         for what, data, name, description in cases:
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 self.run_in("1252", data)
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [name + ".lnk"])
                 if description:
@@ -220,8 +215,7 @@ class BadInput(EncodingCase):
         # No lines: every value is empty, as for a file of no bytes.
         for what, data in [("no bytes", b""), ("UTF-8 mark", b"\xef\xbb\xbf"),
                            ("UTF-16 LE mark", b"\xff\xfe"), ("UTF-16 BE mark", b"\xfe\xff")]:
-            with self.subTest(what):
-                self.setUp()
+            with self.case(what):
                 self.run_in("1252", data)
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [".lnk"])
                 self.assertEqual(self.saved(".lnk")["Working directory"], "\\")

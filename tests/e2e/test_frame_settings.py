@@ -235,7 +235,8 @@ class NoDisplay(WineTestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.wine = Wine(build_dir(), name="nodisplay-prefix", graphics="x11")
+        cls.wine = Wine(build_dir(), name="nodisplay-prefix", graphics="x11",
+                        from_template=True)
         cls.wine.env.pop("DISPLAY", None)
         cls.wine.start()
 

@@ -155,8 +155,7 @@ class DoubleStarts(ShortcutCase):
                  ("5, 0.2 s apart", [0, 0.2, 0.2, 0.2, 0.2])]
         for what, delays in cases:
             for end_del in ("0", "1"):
-                with self.subTest(what, end_del=end_del):
-                    self.setUp()
+                with self.case(what, end_del=end_del):
                     ini = settings(shortcut_name="Community", end_del=end_del)
                     folder = self.new_folder("double", ini)
                     codes = self.start_all(folder, delays)
@@ -181,7 +180,7 @@ class DoubleStarts(ShortcutCase):
                                      self.wine.windows_path(go), RUN_TIMEOUT * 1000,
                                      self.exe_path(folder))
         try:
-            self.wait_for(ready.exists, "the late start was not made")
+            self.wait_until(ready.exists, "the late start was not made", while_running=late)
             self.run_to_end(folder)
             go.touch()
             self.assertEqual(self.wine.finish_probe(late, timeout=RUN_TIMEOUT)["exit_code"], ["0"])
@@ -190,12 +189,6 @@ class DoubleStarts(ShortcutCase):
         self.wait_removal_ended()
         self.assertEqual([p.name for p in self.wine.desktop().iterdir()], ["Community.lnk"])
         self.assertEqual(list(folder.iterdir()), [])
-
-    def wait_for(self, condition, message, seconds=60):
-        deadline = time.monotonic() + seconds
-        while not condition():
-            self.assertLess(time.monotonic(), deadline, message)
-            time.sleep(0.05)
 
     def test_a_start_while_the_error_box_shows(self):
         folder = self.new_folder(settings=DEFAULT_BYTES.replace(b"shortcut_icon=\r\n",

@@ -105,9 +105,8 @@ class Hostile(ShortcutCase):
                 folder = self.new_folder("longtexts", settings(end_del="1", **values))
                 self.assertSaveRefused(folder, link)
 
-        # Arguments of 30,000 characters the file keeps whole.
-        self.fresh()
-        arguments = "-mod=" + "a" * 29995
+    def test_arguments_the_file_keeps_whole(self):
+        arguments = "-mod=" + "a" * 29995  # 30,000 characters
         folder = self.new_folder("longtexts", settings(shortcut_parameters=arguments))
         self.run_unchanged_outside(folder)
         self.assertEqual(self.saved()["Command line arguments"], arguments)

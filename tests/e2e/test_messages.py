@@ -5,16 +5,15 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
 from test_frame_settings import LOAD_ONLY
 from test_shortcut import (GAME_KEY, LINK, SHELL_LINK_CLASS, TEST_APPID, ShortcutCase,
                            settings, shell_link_class_restored)
-from test_self_removal import relay_arguments, start_faulty
+from test_self_removal import start_faulty
 from winelab import (DEBUG_KEY, RELAY_CALL, RUN_MARK_CALL, RUN_TIMEOUT, file_size_limit,
-                     image_range, makes_run_mark, memory_limit)
+                     image_range, makes_run_mark, memory_limit, relay_arguments)
 
 README = Path(__file__).resolve().parents[2] / "README.md"
 MIB = 1 << 20
@@ -126,11 +125,8 @@ class Messages(ShortcutCase):
         go.unlink(missing_ok=True)
         process = start_faulty(self.wine, self.exe_path(folder), "hold", 60000, pid_file, go)
         self.addCleanup(self.kill_vnt, process)
-        deadline = time.monotonic() + 60
-        while not pid_file.exists() or not pid_file.read_text().strip():
-            self.assertIsNone(process.poll(), "faulty.exe ended before it started the program")
-            self.assertLess(time.monotonic(), deadline, "the program was not started")
-            time.sleep(0.05)
+        self.wait_until(lambda: pid_file.exists() and pid_file.read_text().strip(),
+                        "the program was not started", while_running=process)
         renamed = f"Vnt-removal-{int(pid_file.read_text()):08X}.tmp"
 
         def started(exe):

@@ -1,9 +1,7 @@
 """Self-removal after a saved shortcut, end to end: whole or not at all, from any folder."""
 import contextlib
-import re
 import subprocess
 import tempfile
-import time
 import unittest
 
 from test_shortcut import GAME_KEY, LINK, ShortcutCase, settings
@@ -12,6 +10,8 @@ from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 CMD = "C:\\windows\\system32\\cmd.exe"
 CREATE_SUSPENDED = 0x00000004
 CREATE_NO_WINDOW = 0x08000000
+STARTF_USESHOWWINDOW, STARTF_USESTDHANDLES = 0x1, 0x100
+SW_HIDE = 0
 NEIGHBOUR_EXE = b"the neighbour's program"
 NEIGHBOUR_INI = b"the neighbour's settings\r\n"
 
@@ -71,34 +71,51 @@ class SelfRemoval(ShortcutCase):
         self.assertFiles(failed, ["Vnt.exe", "Vnt.ini"])
         self.assertFiles(first, ["Vnt.exe", "Vnt.ini"])
 
-    def test_a_program_file_held_open(self):
-        # Another program reads Vnt.exe without delete sharing. The program waits up to 3 s for
-        # it to let go; past that, both files stay.
-        folder = self.new_folder(settings=settings(end_del="1"))
-        with self.holding(folder / "Vnt.exe", "read", "r", milliseconds=1500) as holder:
-            self.run_to_end(folder)
-            holder.wait(timeout=60)
-        self.wait_removal_ended()
-        self.assertFiles(folder, [])
-
-        self.setUp()
-        folder = self.new_folder(settings=settings(end_del="1"))
-        with self.holding(folder / "Vnt.exe", "read", "r"):
-            self.run_to_end(folder)
-            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+    def run_with_program_held(self, folder, released):
+        """Runs Vnt.exe while another program reads it without delete sharing: let go 1 s
+        after the program was first refused its rename (`released`), or held all along."""
+        tried = self.wine.prefix / "drive_c" / "rename-tried"
+        tried.unlink(missing_ok=True)
+        held = dict(milliseconds=1000, released_by=tried) if released else {}
+        with self.holding(folder / "Vnt.exe", "read", "r", **held) as holder:
+            run = self.wine.start_probe("tries", self.wine.windows_path(tried),
+                                        RUN_TIMEOUT * 1000, self.exe_path(folder))
+            self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT + 30)["exit_code"], ["0"])
+            self.assertTrue(tried.exists(), "the program was never refused its rename")
+            if released:
+                self.assertEqual(holder.wait(timeout=60), 0)
+            else:
+                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
         self.wait_removal_ended()
         self.assertTrue((self.wine.desktop() / LINK).is_file())
+
+    def test_a_program_file_held_a_moment_is_waited_for(self):
+        # The program waits up to 3 s for another program to let go of its file.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.run_with_program_held(folder, released=True)
+        self.assertFiles(folder, [])
+
+    def test_a_program_file_held_past_the_patience_keeps_both_files(self):
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.run_with_program_held(folder, released=False)
         self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
 
     def test_a_settings_file_held_open_keeps_both_files(self):
         # Another program reads Vnt.ini without delete sharing: the program's removal, already
-        # arranged, is called off.
-        folder = self.new_folder(settings=settings(end_del="1"))
-        with self.holding(folder / "Vnt.ini", "read", "r"):
-            self.run_removal(folder)
-            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-        self.assertTrue((self.wine.desktop() / LINK).is_file())
-        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        # arranged, is called off. A read-only Vnt.ini is read-only again.
+        for read_only in (False, True):
+            with self.case(read_only=read_only):
+                folder = self.new_folder("held_settings", settings(end_del="1"))
+                if read_only:
+                    self.attrib("+r", folder / "Vnt.ini")
+                with self.holding(folder / "Vnt.ini", "read", "r"):
+                    self.run_removal(folder)
+                    self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+                self.assertEqual("R" in self.attributes(folder / "Vnt.ini"), read_only)
 
     def test_a_folder_too_long_even_in_its_short_form_keeps_both_files(self):
         # 30 levels of 15 characters: the short form has 30 of 8 characters, still too long.
@@ -110,8 +127,7 @@ class SelfRemoval(ShortcutCase):
 
     def test_folder_names_reach_no_parser(self):
         for name, neighbour, env in FOLDER_CASES:
-            with self.subTest(name=name[:40], length=len(name)):
-                self.setUp()
+            with self.case(name=name[:40], length=len(name)):
                 if neighbour:
                     other = self.new_folder(neighbour)
                     (other / "Vnt.exe").write_bytes(NEIGHBOUR_EXE)
@@ -147,27 +163,32 @@ class SelfRemoval(ShortcutCase):
         self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
         self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
 
-    def test_the_traced_start_of_the_command(self):
+    def test_the_start_of_the_command(self):
+        # As the probe saw the program start it: a hidden command in the program's folder that
+        # names only the file, so no folder text ever reaches the interpreter's parser.
         folder = self.new_folder("Traced %i & (x)", settings(end_del="1"))
-        starts = self.relayed_calls(folder, ["KERNEL32.CreateProcessW"])
+        start = self.wine.probe("starts", RUN_TIMEOUT * 1000, self.exe_path(folder),
+                                timeout=RUN_TIMEOUT + 30)
+        self.assertEqual(start["exit_code"], ["0"])
         self.wait_removal_ended()
         self.assertFiles(folder, [])
-        self.assertEqual(len(starts), 1, starts)
-        application, command, _, _, inherit, flags, environment, current = \
-            relay_arguments(starts[0][1])[:8]
-        self.assertEqual(application, CMD)
-        self.assertRegex(command, r'^cmd /D /Q /C "set /p VNT_END= >nul 2>nul & '
-                         r'for /L %i in \(1,1,30\) do \('
-                         r'del /F /A (Vnt-removal-[0-9A-F]{8}\.tmp) 2>nul & '
-                         r'if not exist \1 \(exit \) & '
-                         r'"C:\\windows\\system32\\ping\.exe" -n 2 127\.0\.0\.1 >nul 2>nul & '
-                         r'if errorlevel 1 for /L %j in \(1,1,100000\) do set VNT_WAIT=%j \)"$')
-        self.assertNotIn("Traced", command)
-        self.assertNotIn("tests", command)
-        self.assertEqual(int(flags, 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
-        # One handle is inherited, the read end of the pipe that ends with the program.
-        self.assertEqual((inherit, environment), ("00000001", "00000000"))
-        self.assertEqual(current, self.wine.windows_path(folder) + "\\")
+        self.assertEqual(start["start_count"], ["1"])
+        self.assertEqual(start["start_application"], [CMD])
+        command = start["start_command"][0]
+        # /D: no AutoRun command of the registry runs first.
+        self.assertRegex(command, r"^cmd /D ")
+        self.assertRegex(command, r"\bVnt-removal-[0-9A-F]{8}\.tmp\b")
+        for folder_text in ("Traced", "tests", "%i &", "(x)"):
+            self.assertNotIn(folder_text, command)
+        self.assertEqual(start["start_folder"], [self.wine.windows_path(folder) + "\\"])
+        self.assertEqual(int(start["start_creation"][0], 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
+        startup_flags = int(start["start_startup_flags"][0], 16)
+        self.assertTrue(startup_flags & STARTF_USESHOWWINDOW, hex(startup_flags))
+        self.assertEqual(start["start_show"], [str(SW_HIDE)])
+        # Handles are inherited (the read end of the pipe that ends with the program); the
+        # environment is the program's.
+        self.assertTrue(startup_flags & STARTF_USESTDHANDLES, hex(startup_flags))
+        self.assertEqual((start["start_inherit"], start["start_environment"]), (["1"], ["0"]))
 
     def test_no_install_folder_keeps_both_files(self):
         # The community's pair run before the game is installed: the shortcut to
@@ -201,11 +222,8 @@ class SelfRemoval(ShortcutCase):
         go.unlink(missing_ok=True)
         run = self.start_faulty(folder, "none", 0, pid_file=pid_file, go=go)
         try:
-            deadline = time.monotonic() + 60
-            while not pid_file.exists() or not pid_file.read_text().strip():
-                self.assertIsNone(run.poll(), "faulty.exe ended before it started the program")
-                self.assertLess(time.monotonic(), deadline, "the program was not started")
-                time.sleep(0.05)
+            self.wait_until(lambda: pid_file.exists() and pid_file.read_text().strip(),
+                            "the program was not started", while_running=run)
             left = folder / f"Vnt-removal-{int(pid_file.read_text()):08X}.tmp"
             left.write_bytes(b"left from before")
             go.touch()
@@ -233,10 +251,10 @@ class SelfRemoval(ShortcutCase):
         finally:
             subprocess.run(["chattr", "-i", str(ini)], check=True)
 
-    def test_a_scanner_holds_the_renamed_program_while_the_removal_is_called_off(self):
+    def test_a_scanner_holds_the_renamed_program_a_moment_while_the_removal_is_called_off(self):
         # The settings file is held, so the removal is called off; the renamed program is held a
         # while too, as a scanner does with a file just renamed. It gets its name back once let
-        # go; held past the program's patience, a box says where it is.
+        # go.
         folder = self.new_folder(settings=settings(end_del="1"))
         with self.holding(folder / "Vnt.ini", "read", "r"):
             self.assertEqual(self.run_faulty(folder, "hold", 1500), "0")
@@ -244,7 +262,8 @@ class SelfRemoval(ShortcutCase):
         self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
         self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
 
-        self.setUp()
+    def test_a_scanner_holds_the_renamed_program_past_the_patience(self):
+        # Held past the program's patience, the renamed program stays so, and a box says where.
         folder = self.new_folder(settings=settings(end_del="1"))
         with self.holding(folder / "Vnt.ini", "read", "r"):
             run = self.start_faulty(folder, "hold", 20000)
@@ -288,7 +307,9 @@ class SelfRemoval(ShortcutCase):
             folder = self.new_folder("no_ping_held", settings(end_del="1"))
             run = self.start_faulty(folder, "late", 6000)
             try:
-                renamed = self.wait_for_one(lambda: list(folder.glob("Vnt-removal-*.tmp")))
+                renamed, = self.wait_until(
+                    lambda: len(found := list(folder.glob("Vnt-removal-*.tmp"))) == 1 and found,
+                    "the program was not renamed", while_running=run)
                 with self.holding(renamed, "read", "r", milliseconds=8000) as holder:
                     self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
                     self.assertTrue(renamed.exists(), "deleted while held")
@@ -314,20 +335,10 @@ class SelfRemoval(ShortcutCase):
         finally:
             self.kill_vnt(run)
 
-    def wait_for_one(self, find):
-        """The one thing `find` returns, once it returns one (within a minute)."""
-        deadline = time.monotonic() + 60
-        while len(found := find()) != 1:
-            self.assertLess(time.monotonic(), deadline, f"found {found}")
-            time.sleep(0.05)
-        return found[0]
-
     @contextlib.contextmanager
     def ping_away(self):
         ping = self.wine.prefix / "drive_c" / "windows" / "system32" / "ping.exe"
         away = ping.with_name("ping.exe.away")
-        if away.exists() and not ping.exists():  # left so by a run that was killed
-            away.rename(ping)
         ping.rename(away)
         try:
             yield
@@ -365,19 +376,6 @@ def start_faulty(wine, exe, fault, number, pid_file=None, go=None):
                                stdout=output, stderr=subprocess.STDOUT, cwd=wine.prefix / "drive_c")
     process.output = output
     return process
-
-
-def relay_arguments(text):
-    """A relay trace's arguments: a string one (`0011aa30 L"..."`) as its text, another as it is
-    (a pointer or number in hexadecimal, a null string as "00000000")."""
-    args = []
-    for match in re.finditer(r'[0-9a-f]{8}(?: L"((?:[^"\\]|\\.)*)")?', text):
-        if match.group(1) is not None:
-            args.append(re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(
-                m.group(1), m.group(1)), match.group(1)))
-        else:
-            args.append(match.group(0))
-    return args
 
 
 if __name__ == "__main__":

@@ -2,11 +2,10 @@
 shortcut's "Run" field, say), the keyboard, and the taskbar button. The real Vnt.exe under Wine's
 own desktop; states.exe reads the windows' states back and presses keys as the keyboard does."""
 import shutil
-import time
 import unittest
 from pathlib import Path
 
-from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, build_dir
+from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, build_dir, poll
 
 BOX_CLASS = "#32770"
 APPLICATION_CLASS = "TApplication"
@@ -88,13 +87,10 @@ class StartStates(WineTestCase):
 
     def assertReaches(self, pid, expected, what):
         """Polls the run's windows until they are in the `expected` state."""
-        deadline = time.monotonic() + WAIT
-        while True:
-            seen = self.seen(self.read_states(pid), expected)
-            if seen == expected or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        self.assertEqual(seen, expected, what)
+        def states():
+            return self.seen(self.read_states(pid), expected)
+        reached = poll(lambda: states() == expected, WAIT)
+        self.assertEqual(expected if reached else states(), expected, what)
 
     def press_enter(self):
         self.assertEqual(self.states_tool("press", VK_RETURN).returncode, 0)
@@ -117,10 +113,8 @@ class StartStates(WineTestCase):
         self.press_enter()
         gone = self.wine.probe("gone", WINDOW_CLASS, CAPTION, WAIT * 1000, timeout=WAIT + 30)
         self.assertEqual(gone["exit"], ["0"], "the window did not take the Enter key")
-        deadline = time.monotonic() + WAIT
-        while self.read_states(pid) is not None:  # a window of the run is left
-            self.assertLess(time.monotonic(), deadline, "the run did not end")
-            time.sleep(0.1)
+        # Until no window of the run is left.
+        self.wait_until(lambda: self.read_states(pid) is None, "the run did not end", WAIT)
 
     def end(self, pid):
         self.wine.probe("close", WINDOW_CLASS, CAPTION, 1000)

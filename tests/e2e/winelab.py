@@ -3,6 +3,7 @@
 Nothing here touches the real home folder or the user's own Wine prefix: HOME points into the
 build tree, and the prefix's Desktop is a real folder inside the prefix, not a link to HOME.
 """
+import atexit
 import contextlib
 import functools
 import os
@@ -35,13 +36,26 @@ def probe_facts(output, returncode):
     return facts
 
 
+# What a prepared prefix holds beyond wineboot's (see Wine._prepare): a prefix made by an
+# older recipe, or by another Wine, is made again.
+PREFIX_RECIPE = "vantrel prefix 2: null or x11 graphics, real shell folders, Wine's fonts, no Z:"
+
+# The prefixes this process copied from their templates (Wine._copy_template).
+_copied = set()
+
+
 class Wine:
-    def __init__(self, build_dir, name="wineprefix", graphics="null", arch="win32"):
+    def __init__(self, build_dir, name="wineprefix", graphics="null", arch="win32",
+                 from_template=False):
         """graphics: Wine's display driver; "null" needs no X display, "x11" draws on $DISPLAY.
-        arch: "win32", or "win64" for a 64-bit Windows that runs the program under WoW64."""
+        arch: "win32", or "win64" for a 64-bit Windows that runs the program under WoW64.
+        from_template: the prefix is a copy of NAME-template (made once per build tree), made
+        anew by the first start in this process, so that nothing a killed run left behind
+        carries on; removed when the process ends."""
         self.graphics = graphics
         self.build_dir = Path(build_dir).resolve()
         self.prefix = self.build_dir / name
+        self.template = self.build_dir / (name + "-template") if from_template else None
         self.home = self.build_dir / (name + "-home")
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -71,18 +85,11 @@ class Wine:
 
     def start(self):
         self.home.mkdir(parents=True, exist_ok=True)
-        ready = self.prefix / ".vantrel-ready"
-        if not ready.exists():
-            shutil.rmtree(self.prefix, ignore_errors=True)
-            self._call(["wineboot", "-i"], timeout=600)
-            self._call(["wineserver", "-w"], timeout=600)
-            self.reg_add("HKCU\\Software\\Wine\\Drivers", "Graphics", "REG_SZ", self.graphics)
-            self._make_desktop_real()
-            self._install_fonts()
-            # No drive for the host's root folder: programs see only the prefix.
-            (self.prefix / "dosdevices" / "z:").unlink(missing_ok=True)
-            self._call(["wineserver", "-w"], timeout=120)
-            ready.write_text("ok\n")
+        if self.template is None:
+            self._prepare(self.prefix)
+        elif self.prefix not in _copied:
+            self._prepare(self.template)
+            self._copy_template()
         # One persistent server for the whole run, so each program starts warm.
         self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -94,6 +101,45 @@ class Wine:
         for tool in self.tools:
             if tool.exists():
                 shutil.copy(tool, tools / tool.name)
+
+    def _prepare(self, prefix):
+        """Makes the prefix at `prefix` unless it is ready (made by this recipe and this Wine)."""
+        ready = prefix / ".vantrel-ready"
+        stamp = f"{PREFIX_RECIPE}\n{self._wine_version()}\n"
+        if ready.exists() and ready.read_text() == stamp:
+            return
+        env = dict(self.env, WINEPREFIX=str(prefix))
+        self._kill_server(prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
+        self._call(["wineboot", "-i"], timeout=600, env=env)
+        self._call(["wineserver", "-w"], timeout=600, env=env)
+        self._call(["wine", "reg", "add", "HKCU\\Software\\Wine\\Drivers", "/v", "Graphics",
+                    "/t", "REG_SZ", "/d", self.graphics, "/f"], env=env)
+        self._make_desktop_real(prefix)
+        self._install_fonts(prefix)
+        # No drive for the host's root folder: programs see only the prefix.
+        (prefix / "dosdevices" / "z:").unlink(missing_ok=True)
+        self._call(["wineserver", "-w"], timeout=120, env=env)
+        ready.write_text(stamp)
+
+    def _copy_template(self):
+        """The prefix anew as a copy of the template. A server that a killed run left for the
+        old prefix is ended first: it holds that prefix's registry, and its processes."""
+        self._kill_server(self.prefix)
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        subprocess.run(["cp", "-a", str(self.template), str(self.prefix)], check=True)
+        _copied.add(self.prefix)
+        atexit.register(shutil.rmtree, self.prefix, ignore_errors=True)
+
+    def _kill_server(self, prefix):
+        if prefix.exists():
+            env = dict(self.env, WINEPREFIX=str(prefix))
+            self._call(["wineserver", "-k"], timeout=60, check=False, env=env)
+            self._call(["wineserver", "-w"], timeout=60, check=False, env=env)
+
+    @functools.lru_cache(maxsize=None)
+    def _wine_version(self):
+        return self._call(["wine", "--version"]).stdout.decode("ascii", "replace").strip()
 
     def _wait_for_server(self):
         """Until the server listens on its socket, so that the next program finds it instead of
@@ -121,8 +167,8 @@ class Wine:
             except subprocess.TimeoutExpired:
                 self.server.kill()
 
-    def user_dir(self):
-        users = self.prefix / "drive_c" / "users"
+    def user_dir(self, prefix=None):
+        users = (prefix or self.prefix) / "drive_c" / "users"
         for entry in sorted(users.iterdir()):
             if entry.name != "Public":
                 return entry
@@ -141,26 +187,26 @@ class Wine:
             shutil.rmtree(desktop, ignore_errors=True)
         desktop.mkdir(parents=True)
 
-    def _install_fonts(self):
+    def _install_fonts(self, prefix):
         """Wine's own faces (MS Sans Serif among them) into C:\\windows\\Fonts: Debian's Wine 8
         looks for them elsewhere than fonts-wine puts them, and would measure and draw every
         text in a substitute face."""
-        fonts = self.prefix / "drive_c" / "windows" / "Fonts"
+        fonts = prefix / "drive_c" / "windows" / "Fonts"
         fonts.mkdir(parents=True, exist_ok=True)
         for font in Path("/usr/share/wine/fonts").iterdir():
             shutil.copy(font, fonts / font.name)
 
-    def _make_desktop_real(self):
+    def _make_desktop_real(self, prefix):
         # A new prefix links the user's shell folders to HOME: make each a real folder here.
-        for entry in self.user_dir().iterdir():
+        for entry in self.user_dir(prefix).iterdir():
             if entry.is_symlink():
                 entry.unlink()
                 entry.mkdir()
 
     # --- running programs ----------------------------------------------------------------
 
-    def _run(self, argv, timeout, extra_env, cwd=None):
-        env = dict(self.env, **(extra_env or {}))
+    def _run(self, argv, timeout, extra_env, cwd=None, env=None):
+        env = dict(env or self.env, **(extra_env or {}))
         with tempfile.TemporaryFile() as out:
             # Output goes to a file: Wine's processes inherit pipes and would hold them open.
             result = subprocess.run([str(a) for a in argv], env=env, stdin=subprocess.DEVNULL,
@@ -169,8 +215,8 @@ class Wine:
             result.stdout = out.read()
         return result
 
-    def _call(self, argv, timeout=120, check=True):
-        result = self._run(argv, timeout, None)
+    def _call(self, argv, timeout=120, check=True, env=None):
+        result = self._run(argv, timeout, None, env=env)
         if check and result.returncode != 0:
             raise RuntimeError(f"{argv} failed ({result.returncode}): {result.stdout!r}")
         return result
@@ -272,6 +318,18 @@ REMOVAL_BOUND = 45  # seconds: the hidden removal command retries for about 30
 REMOVAL_PROGRAMS = ("cmd.exe", "ping.exe", "conhost.exe")
 
 
+def poll(condition, seconds, while_running=None):
+    """Calls `condition` until it gives a true value, and returns that value; after `seconds`, or
+    once the process `while_running` has ended, what a last call gives."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and (while_running is None or while_running.poll() is None):
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return condition()
+
+
 def build_dir():
     return os.environ.get("VNT_BUILD_DIR") or str(Path(__file__).resolve().parents[2] / "build" / "win32")
 
@@ -283,7 +341,7 @@ class WineTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.wine = Wine(build_dir())
+        cls.wine = Wine(build_dir(), from_template=True)
         cls.wine.start()
 
     @classmethod
@@ -375,34 +433,40 @@ class WineTestCase(unittest.TestCase):
         return box, window
 
     @contextlib.contextmanager
-    def helper_running(self, tool, *args):
-        """Runs the helper `tool` with `args` and the path of a file it writes once it is in
-        its state (holder.exe, marker.exe) while the block runs; fails when it ends first."""
+    def helper_running(self, tool, *args, after_ready=()):
+        """Runs the helper `tool` with `args`, the path of a file it writes once it is in its
+        state (holder.exe, marker.exe) and `after_ready` while the block runs; fails when it
+        ends first."""
         ready = self.wine.prefix / "drive_c" / (tool + "-ready")
         ready.unlink(missing_ok=True)
         helper = self.wine.start_program(self.wine.tool(tool), *args,
-                                         self.wine.windows_path(ready))
+                                         self.wine.windows_path(ready), *after_ready)
         try:
-            deadline = time.monotonic() + 60
-            while not ready.exists():
-                self.assertIsNone(helper.poll(), f"{tool} ended before it was ready")
-                self.assertLess(time.monotonic(), deadline, f"{tool} did not start")
-                time.sleep(0.05)
+            self.wait_until(ready.exists, f"{tool} was not ready", while_running=helper)
             yield helper
         finally:
             self.kill_vnt(helper)
 
-    def holding(self, path, access, share, milliseconds=120000):
+    def holding(self, path, access, share, milliseconds=120000, released_by=None):
         """Another program holds `path` open (access "read" or "write", sharing letters r w d)
-        while the block runs."""
+        while the block runs: for `milliseconds`, or, given `released_by` (a path in the
+        prefix), until that file exists and then `milliseconds` more."""
+        release = [self.wine.windows_path(released_by)] if released_by else []
         return self.helper_running("holder.exe", self.wine.windows_path(path), milliseconds,
-                                   access, share)
+                                   access, share, after_ready=release)
+
+    def wait_until(self, condition, message, seconds=60, while_running=None):
+        """What `condition` gives once it is true (see `poll`); fails with `message` after
+        `seconds`, or once the process `while_running` has ended."""
+        value = poll(condition, seconds, while_running)
+        if not value and while_running is not None and while_running.poll() is not None:
+            self.fail(f"{message}: the process ended first")
+        self.assertTrue(value, message)
+        return value
 
     def wait_gone(self, *paths):
         """Waits until none of `paths` exists, as long as the hidden removal command retries."""
-        deadline = time.monotonic() + REMOVAL_BOUND
-        while any(p.exists() for p in paths) and time.monotonic() < deadline:
-            time.sleep(0.2)
+        poll(lambda: not any(p.exists() for p in paths), REMOVAL_BOUND)
         self.assertEqual([p.name for p in paths if p.exists()], [])
 
     def wait_removal_ended(self):
@@ -467,6 +531,19 @@ def makes_run_mark(function, args):
 # Wine's relay trace: a call and the address it returns to.
 RELAY_CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=([0-9a-f]{8})$")
 DEBUG_KEY = "HKCU\\Software\\Wine\\Debug"
+
+
+def relay_arguments(text):
+    """A relay trace's arguments: a string one (`0011aa30 L"..."`) as its text, another as it is
+    (a pointer or number in hexadecimal, a null string as "00000000")."""
+    args = []
+    for match in re.finditer(r'[0-9a-f]{8}(?: L"((?:[^"\\]|\\.)*)")?', text):
+        if match.group(1) is not None:
+            args.append(re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r", "t": "\t"}.get(
+                m.group(1), m.group(1)), match.group(1)))
+        else:
+            args.append(match.group(0))
+    return args
 
 
 def image_range(exe):

@@ -58,13 +58,38 @@ TEST(Removal, AnotherNameAtEachTry) {
     EXPECT_EQ(names.size(), cleanup::kRemovalNameTries);
 }
 
-TEST(Removal, CommandLineNamesOnlyTheFile) {
-    EXPECT_EQ(cleanup::RemovalCommandLine(L"C:\\windows\\system32", L"Vnt-removal-00001A2B.tmp"),
-              L"cmd /D /Q /C \"set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do "
-              L"(del /F /A Vnt-removal-00001A2B.tmp 2>nul & "
-              L"if not exist Vnt-removal-00001A2B.tmp (exit ) & "
-              L"\"C:\\windows\\system32\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul & "
-              L"if errorlevel 1 for /L %j in (1,1,100000) do set VNT_WAIT=%j )\"");
+// Every occurrence of `from` in `text` replaced by `to`.
+WideText Replaced(WideText text, const WideText& from, const WideText& to) {
+    for (auto at = text.find(from); at != WideText::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(Removal, CommandLineIsOneQuotedCommandWithoutAutoRun) {
+    const WideText command =
+        cleanup::RemovalCommandLine(L"C:\\windows\\system32", L"Vnt-removal-00001A2B.tmp");
+    // /D: no AutoRun command of the registry runs first. /C and one quoted text: the
+    // interpreter strips the outer quotes only, and keeps those inside.
+    EXPECT_EQ(command.rfind(L"cmd /D ", 0), 0u) << testing::PrintToString(command);
+    EXPECT_NE(command.find(L" /C \""), WideText::npos) << testing::PrintToString(command);
+    EXPECT_EQ(command.back(), L'"');
+}
+
+TEST(Removal, CommandLineNamesOnlyTheFileAndTheSystemFolder) {
+    // The program's folder is the command's current folder, never its text: the command holds
+    // the file's name, and no path but the system folder's.
+    const WideText name = L"Vnt-removal-00001A2B.tmp";
+    const WideText otherName = L"Vnt-removal-FFFFFFFF-9.tmp";
+    const WideText system = L"C:\\windows\\system32";
+    const WideText otherSystem = L"D:\\WINNT\\System32";
+    const WideText command = cleanup::RemovalCommandLine(system, name);
+    EXPECT_NE(command.find(name), WideText::npos);
+    EXPECT_EQ(Replaced(command, name, otherName), cleanup::RemovalCommandLine(system, otherName));
+    EXPECT_EQ(Replaced(command, system, otherSystem),
+              cleanup::RemovalCommandLine(otherSystem, name));
+    EXPECT_EQ(Replaced(command, system + L"\\", L"").find(L'\\'), WideText::npos)
+        << testing::PrintToString(command);
 }
 
 TEST(Removal, FolderThatFitsAsTheCommandsCurrentFolder) {

@@ -13,6 +13,8 @@
  *   probe.exe toplevel PID
  *   probe.exe quiet TIMEOUT_MS EXE_NAME...
  *   probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe tries FILE TIMEOUT_MS EXE_PATH [ARGS...]
+ *   probe.exe starts TIMEOUT_MS EXE_PATH [ARGS...]
  *
  * shows runs the program, waits until it ends and reports how many times it
  * showed a window of CLASS (shows=N, counted by a hook in the program, see
@@ -22,6 +24,15 @@
  * looked; vanish while the value it reads first vanishes from KEY (below
  * HKEY_LOCAL_MACHINE) just before it reads the data (see probeshow.c); each
  * reports exit_code=N.
+ *
+ * tries runs the program the same way and makes FILE once a rename of the
+ * program's was first refused because another program holds the file: the
+ * program has been seen trying.  starts runs it and reports, after its
+ * exit_code=N, how it started other programs: start_count=N, and of the last
+ * start start_application, start_command, start_folder (texts),
+ * start_creation and start_startup_flags (hexadecimal), start_inherit and
+ * start_environment (0 or 1: handles inherited, an environment of its own),
+ * start_show (the show state).
  *
  * toplevel lists the top-level windows of process PID, as the taskbar reads
  * them: top=HWND|CLASS|TITLE|VISIBLE|OWNER_HWND|EXSTYLE|WIDTH,HEIGHT (HWND and
@@ -48,6 +59,8 @@
 #include <windows.h>
 /* after windows.h */
 #include <tlhelp32.h>
+
+#include "probeshow.h"
 
 #define POLL_MS 20
 #define TEXT_MAX 4096
@@ -497,6 +510,7 @@ static uintptr_t export_of(HMODULE module, const char* name) {
     return module ? (uintptr_t)GetProcAddress(module, name) : 0;
 }
 
+typedef const Start* (*StartFn)(void);
 typedef void (*WatchFn)(const char*);
 typedef void (*ArmFn)(int, const WCHAR*);
 typedef LONG (*CountFn)(void);
@@ -559,7 +573,8 @@ static int cmd_refuse(const char* cls, DWORD timeout, int argc, char** argv) {
     return run_hooked(module, WH_CBT, "probeshow_cbt", timeout, argc, argv) ? 1 : 0;
 }
 
-/* what: 1 a file appears, 2 a registry value vanishes (probeshow.c's ARM_ values). */
+/* what: 1 a file appears, 2 a registry value vanishes, 3 a file made at the first refused
+   rename, 4 the starts recorded (probeshow.c's ARM_ values). */
 static int cmd_arm(int what, const char* arg, DWORD timeout, int argc, char** argv) {
     HMODULE module = load_probeshow();
     ArmFn arm = (ArmFn)export_of(module, "probeshow_arm");
@@ -570,6 +585,33 @@ static int cmd_arm(int what, const char* arg, DWORD timeout, int argc, char** ar
     arm(what, wide);
     /* Any hook loads the DLL into the program, whose DllMain then arms it there. */
     return run_hooked(module, WH_CALLWNDPROC, "probeshow_hook", timeout, argc, argv) ? 1 : 0;
+}
+
+/* A UTF-16 text as a fact, in UTF-8. */
+static void put_wide(const char* key, const WCHAR* text) {
+    static char utf8[4 * START_TEXT_MAX];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+
+    if (!n) utf8[0] = '\0';
+    put(key, utf8);
+}
+
+static int cmd_starts(DWORD timeout, int argc, char** argv) {
+    HMODULE module = load_probeshow();
+    StartFn start = (StartFn)export_of(module, "probeshow_start");
+    const Start* s;
+
+    if (cmd_arm(4, "", timeout, argc, argv)) return 1;
+    if (!start) return fail("probeshow.dll not loadable");
+    s = start();
+    printf("start_count=%ld\n", s->count);
+    put_wide("start_application", s->application);
+    put_wide("start_command", s->command);
+    put_wide("start_folder", s->folder);
+    printf("start_creation=%lx\nstart_startup_flags=%lx\n", s->creation, s->startupFlags);
+    printf("start_inherit=%d\nstart_environment=%d\nstart_show=%u\n", s->inherit ? 1 : 0,
+           s->environment ? 1 : 0, (unsigned)s->show);
+    return 0;
 }
 
 /* ---- toplevel ---- */
@@ -687,7 +729,9 @@ static int usage(void) {
         "       probe.exe vanish KEY TIMEOUT_MS EXE_PATH [ARGS...]\n"
         "       probe.exe toplevel PID\n"
         "       probe.exe quiet TIMEOUT_MS EXE_NAME...\n"
-        "       probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]\n",
+        "       probe.exe late READY_FILE GO_FILE TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe tries FILE TIMEOUT_MS EXE_PATH [ARGS...]\n"
+        "       probe.exe starts TIMEOUT_MS EXE_PATH [ARGS...]\n",
         stderr);
     return 2;
 }
@@ -717,6 +761,10 @@ static int run(int argc, char** argv) {
         return cmd_arm(1, argv[2], n, argc - 4, argv + 4);
     if (!strcmp(cmd, "vanish") && argc >= 5 && parse_ms(argv[3], &n))
         return cmd_arm(2, argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "tries") && argc >= 5 && parse_ms(argv[3], &n))
+        return cmd_arm(3, argv[2], n, argc - 4, argv + 4);
+    if (!strcmp(cmd, "starts") && argc >= 4 && parse_ms(argv[2], &n))
+        return cmd_starts(n, argc - 3, argv + 3);
     if (!strcmp(cmd, "toplevel") && argc == 3 && parse_ms(argv[2], &n)) return cmd_toplevel(n);
     if (!strcmp(cmd, "quiet") && argc >= 4 && parse_ms(argv[2], &n))
         return cmd_quiet(n, argc - 3, argv + 3);

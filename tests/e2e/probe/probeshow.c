@@ -16,7 +16,16 @@
  * deletes the value the program reads just before the program's first read
  * of its data (RegQueryValueExW with a buffer).  So the moment between a
  * program's check and its use, which an unzip, a sync client or an
- * uninstaller can hit by chance, is hit every time. */
+ * uninstaller can hit by chance, is hit every time.
+ *
+ * Armed to see tries, the DLL makes the armed file once a rename of the
+ * program's (MoveFileExW) was first refused because another program holds the
+ * file: the program has been seen trying.  Armed to see starts, it records
+ * how the program starts each other program (CreateProcessW): the last
+ * start's program, command line, creation flags, startup flags and show
+ * state, which probe.exe prints after the run. */
+#include "probeshow.h"
+
 #include <string.h>
 #include <windows.h>
 
@@ -28,14 +37,15 @@ typedef struct {
     char cls[CLASS_MAX];
     LONG shows;
     char refused[CLASS_MAX];
-    int armed;           /* 0, or what the DLL does in the program: ARM_APPEAR, ARM_VANISH */
-    WCHAR arg[MAX_PATH]; /* the file that appears, the key whose value vanishes */
+    int armed;           /* 0, or what the DLL does in the program: an ARM_ value */
+    WCHAR arg[MAX_PATH]; /* the file that appears, the key whose value vanishes, the file made */
     DWORD armer;         /* the probe's process, which loads the DLL unarmed */
+    Start start;
 } Watch;
 
-enum { ARM_APPEAR = 1, ARM_VANISH = 2 };
+enum { ARM_APPEAR = 1, ARM_VANISH = 2, ARM_TRIES = 3, ARM_STARTS = 4 };
 
-static Watch watch __attribute__((section(".shared"), shared)) = {"", 0, "", 0, L"", 0};
+static Watch watch __attribute__((section(".shared"), shared)) = {"", 0, "", 0, L"", 0, {0}};
 
 __declspec(dllexport) void probeshow_watch(const char* cls) {
     lstrcpynA(watch.cls, cls, sizeof watch.cls);
@@ -48,6 +58,7 @@ __declspec(dllexport) void probeshow_refuse(const char* cls) {
 
 __declspec(dllexport) void probeshow_arm(int what, const WCHAR* arg) {
     lstrcpynW(watch.arg, arg, MAX_PATH);
+    memset(&watch.start, 0, sizeof watch.start);
     watch.armed = what;
     watch.armer = GetCurrentProcessId();
 }
@@ -95,6 +106,47 @@ static LONG WINAPI value_vanishes_then_query(HKEY key, LPCWSTR name, LPDWORD res
     return real_query(key, name, reserved, type, data, size);
 }
 
+/* ---- the tries seen, the starts recorded ---- */
+
+typedef BOOL(WINAPI* MoveFn)(LPCWSTR, LPCWSTR, DWORD);
+typedef BOOL(WINAPI* CreateFn)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                               DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);
+static MoveFn real_move;
+static CreateFn real_create;
+
+static BOOL WINAPI move_seen(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    BOOL moved = real_move(from, to, flags);
+    DWORD error = GetLastError();
+
+    if (!moved && error == ERROR_SHARING_VIOLATION && !InterlockedExchange(&happened, 1)) {
+        HANDLE made = CreateFileW(watch.arg, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+        SetLastError(error); /* the program reads it */
+    }
+    return moved;
+}
+
+static BOOL WINAPI create_recorded(LPCWSTR application, LPWSTR command,
+                                   LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
+                                   BOOL inherit, DWORD creation, LPVOID environment, LPCWSTR folder,
+                                   LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+    Start* s = &watch.start;
+
+    lstrcpynW(s->application, application ? application : L"", MAX_PATH);
+    lstrcpynW(s->command, command ? command : L"", START_TEXT_MAX);
+    lstrcpynW(s->folder, folder ? folder : L"", MAX_PATH);
+    s->creation = creation;
+    s->inherit = inherit;
+    s->environment = environment != NULL;
+    s->startupFlags = startup ? startup->dwFlags : 0;
+    s->show = startup ? startup->wShowWindow : 0;
+    InterlockedIncrement(&s->count);
+    return real_create(application, command, process, thread, inherit, creation, environment,
+                       folder, startup, started);
+}
+
+__declspec(dllexport) const Start* probeshow_start(void) { return &watch.start; }
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;
     (void)reserved;
@@ -105,6 +157,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     else if (watch.armed == ARM_VANISH)
         real_query = (QueryFn)patch_import("advapi32.dll", "RegQueryValueExW",
                                            (DWORD_PTR)value_vanishes_then_query);
+    else if (watch.armed == ARM_TRIES)
+        real_move = (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_seen);
+    else if (watch.armed == ARM_STARTS)
+        real_create =
+            (CreateFn)patch_import("kernel32.dll", "CreateProcessW", (DWORD_PTR)create_recorded);
     return TRUE;
 }
 

@@ -12,8 +12,8 @@ from test_frame_settings import LOAD_ONLY
 from test_shortcut import (GAME_KEY, LINK, SHELL_LINK_CLASS, TEST_APPID, ShortcutCase,
                            settings, shell_link_class_restored)
 from test_self_removal import start_faulty
-from winelab import (DEBUG_KEY, RELAY_CALL, RUN_MARK_CALL, RUN_TIMEOUT, file_size_limit,
-                     image_range, makes_run_mark, memory_limit, relay_arguments)
+from winelab import (DEBUG_KEY, RUN_MARK_CALL, RUN_TIMEOUT, file_size_limit, image_range,
+                     memory_limit, program_calls, relay_arguments)
 
 README = Path(__file__).resolve().parents[2] / "README.md"
 MIB = 1 << 20
@@ -174,16 +174,7 @@ class Messages(ShortcutCase):
             return process
 
         def calls():
-            made = []
-            for line in trace.read_bytes().decode("latin-1").splitlines():
-                match = RELAY_CALL.match(line.strip())
-                if match and low <= int(match[5], 16) < high:
-                    made.append((match[1], match[2] + "." + match[3], match[4]))
-            # faulty.exe loads at the same address: keep the thread that made the run's mark.
-            threads = {t for t, function, args in made if makes_run_mark(function, args)}
-            self.assertEqual(len(threads), 1, made)
-            return [(function, args) for t, function, args in made
-                    if t in threads and function in functions]
+            return program_calls(trace.read_bytes(), (low, high), functions)
         return started, calls
 
     def settings_path(self, folder):

@@ -497,17 +497,7 @@ class WineTestCase(unittest.TestCase):
         finally:
             self.wine.wine("reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f", check=True)
         self.assertEqual(result.returncode, 0)
-        calls = []
-        for line in result.stdout.decode("latin-1").splitlines():
-            match = RELAY_CALL.match(line.strip())
-            if match and low <= int(match[5], 16) < high:
-                calls.append((match[1], match[2] + "." + match[3], match[4]))
-        # Other programs of the session (the desktop) load at the same address: keep the thread
-        # that made the program's run mark (a run that shows nothing makes no window).
-        threads = {t for t, function, args in calls if makes_run_mark(function, args)}
-        self.assertEqual(len(threads), 1, calls)
-        return [(function, args) for t, function, args in calls
-                if t in threads and function in functions]
+        return program_calls(result.stdout, (low, high), functions)
 
     def assertErrorBox(self, box, text, button="OK"):
         self.assertEqual(box["count"], ["1"])
@@ -544,6 +534,25 @@ def relay_arguments(text):
         else:
             args.append(match.group(0))
     return args
+
+
+def program_calls(trace, image, functions):
+    """The calls of `functions` that the program made, in order, from the bytes of a relay trace
+    that also holds RUN_MARK_CALL: (function, arguments as the trace shows them). `image`: the
+    program's (low, high) addresses, from image_range."""
+    low, high = image
+    calls = []
+    for line in trace.decode("latin-1").splitlines():
+        match = RELAY_CALL.match(line.strip())
+        if match and low <= int(match[5], 16) < high:
+            calls.append((match[1], match[2] + "." + match[3], match[4]))
+    # Other programs of the session (the desktop, a starter) load at the same address: keep the
+    # thread that made the program's run mark (a run that shows nothing makes no window).
+    threads = {t for t, function, args in calls if makes_run_mark(function, args)}
+    if len(threads) != 1:
+        raise AssertionError(f"not one thread made the run's mark: {calls}")
+    return [(function, args) for t, function, args in calls
+            if t in threads and function in functions]
 
 
 def image_range(exe):

@@ -156,7 +156,7 @@ class SelfRemoval(ShortcutCase):
 
     def test_no_command_interpreter_keeps_both_files(self):
         folder = self.new_folder(settings=settings(end_del="1"))
-        with self.command_interpreter_away():
+        with self.system_program_away("cmd.exe"):
             self.run_removal(folder)  # exit code 0: no error box waits
         self.assertTrue((self.wine.desktop() / LINK).is_file())
         self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
@@ -288,7 +288,7 @@ class SelfRemoval(ShortcutCase):
         # ping.exe missing (or blocked): the command's tries are not spaced, yet they wait for
         # the program's end, here 5 s after the command was started.
         cases = [("at once", None), ("5 s after the command starts", ("late", 5000))]
-        with self.ping_away():
+        with self.system_program_away("ping.exe"):
             for what, fault in cases:
                 with self.case(what):
                     folder = self.new_folder("no_ping", settings(end_del="1"))
@@ -303,7 +303,7 @@ class SelfRemoval(ShortcutCase):
     def test_without_ping_the_tries_are_still_spaced(self):
         # A scanner opens the renamed program while it still runs and lets go 8 s later, after
         # the program's end: without ping, the tries must still last long enough to delete it.
-        with self.ping_away():
+        with self.system_program_away("ping.exe"):
             folder = self.new_folder("no_ping_held", settings(end_del="1"))
             run = self.start_faulty(folder, "late", 6000)
             try:
@@ -336,14 +336,15 @@ class SelfRemoval(ShortcutCase):
             self.kill_vnt(run)
 
     @contextlib.contextmanager
-    def ping_away(self):
-        ping = self.wine.prefix / "drive_c" / "windows" / "system32" / "ping.exe"
-        away = ping.with_name("ping.exe.away")
-        ping.rename(away)
+    def system_program_away(self, name):
+        """The system folder's program `name` (such as ping.exe) missing while the block runs."""
+        program = self.wine.prefix / "drive_c" / "windows" / "system32" / name
+        away = program.with_name(name + ".away")
+        program.rename(away)
         try:
             yield
         finally:
-            away.rename(ping)
+            away.rename(program)
 
     def attrib(self, change, path):
         self.wine.wine("attrib", change, self.wine.windows_path(path), check=True)
@@ -352,16 +353,6 @@ class SelfRemoval(ShortcutCase):
         """The attribute letters that `attrib` shows for the file."""
         out = self.wine.wine("attrib", self.wine.windows_path(path), check=True).stdout
         return out.decode("utf-8", "replace").split(":\\")[0][:-1]
-
-    @contextlib.contextmanager
-    def command_interpreter_away(self):
-        cmd = self.wine.prefix / "drive_c" / "windows" / "system32" / "cmd.exe"
-        away = cmd.with_name("cmd.exe.away")
-        cmd.rename(away)
-        try:
-            yield
-        finally:
-            away.rename(cmd)
 
 
 def start_faulty(wine, exe, fault, number, pid_file=None, go=None):

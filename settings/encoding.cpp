@@ -154,7 +154,8 @@ std::size_t TextDecoder::DecodePiece(std::string_view bytes, std::size_t from,
             std::size_t read = 0, count = 0;
             while (read < rest.size() && read < pieceBytes_) {
                 if (AsciiWordAt(rest, read)) {
-                    for (const std::size_t end = read + 8; read < end;) units[count++] = rest[read++];
+                    for (const std::size_t end = read + 8; read < end;)
+                        units[count++] = rest[read++];
                     continue;
                 }
                 if (static_cast<unsigned char>(rest[read]) < 0x80) {

@@ -5,6 +5,7 @@
 // saves onto the name and reads nothing back: the job as it was before the check.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
 #include <objbase.h>
 #include <shlobj.h>
 // Plain char buffers, no std::string: that alone would link in some 200 KB of the C++
@@ -63,8 +64,9 @@ int main() {
     if (SUCCEEDED(result)) {
         link->SetPath(target);
         link->SetWorkingDirectory(directory);
-        link->SetArguments("-connect=192.0.2.10 -port=2302 -sockets -nosplash -nomap "
-                           "-mod=@ECP;@QS;@drovial");
+        link->SetArguments(
+            "-connect=192.0.2.10 -port=2302 -sockets -nosplash -nomap "
+            "-mod=@ECP;@QS;@drovial");
         link->SetDescription("Launch OFP Game to Quorvel's Squad Server");
         result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     }

@@ -1,6 +1,7 @@
+#include "app/single_run.h"
+
 #include <gtest/gtest.h>
 
-#include "app/single_run.h"
 #include "wide_print.h"
 
 namespace {

@@ -4,10 +4,9 @@
 // name when its fields came back. No settings file, no window. Built with VNT_SAVE_ONLY, it
 // saves onto the name and reads nothing back: the job as it was before the check.
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <objbase.h>
 #include <shlobj.h>
+#include <windows.h>
 // Plain char buffers, no std::string: that alone would link in some 200 KB of the C++
 // runtime (exceptions, the demangler), and this peer is the floor of the job, not of C++.
 

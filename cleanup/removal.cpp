@@ -41,16 +41,17 @@ bool IsPlainSystemFolder(WideView systemFolder) {
 
 WideText RemovalCommandLine(WideView systemFolder, WideView fileName) {
     const WideText name(fileName);
-    // "set /p" waits for the end of its input, the program's end. No "@" before the block and a
-    // blank before each ")": Wine's interpreter needs both; it also needs the parentheses to
-    // keep "exit" under the "if". del /F /A: also a read-only, hidden or system file. Where ping
-    // can't run (or fails), the interpreter counts instead: about a second under Wine. Not "||",
-    // which Wine 8's interpreter follows after a success too; not "rem", which would take the
-    // ")" that closes the block.
+    // "set /p" waits for the end of its input, the program's end. Each try deletes the file and,
+    // while it is still there, pauses: the system's ping, or where ping can't run (or fails) a
+    // count of the interpreter's own, about a second under Wine; once it is gone the tries left
+    // do nothing. Nothing follows an "if" on its line: Wine 10's interpreter takes the rest of
+    // the line into the "if", Wine 8's follows "||" after a success too. No "@" before the block
+    // and a blank before each ")": Wine 8's interpreter needs both. del /F /A: also a read-only,
+    // hidden or system file.
     return L"cmd /D /Q /C \"set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do (del /F /A " +
-           name + L" 2>nul & if not exist " + name + L" (exit ) & \"" + WideText(systemFolder) +
+           name + L" 2>nul & if exist " + name + L" (\"" + WideText(systemFolder) +
            L"\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul & if errorlevel 1 for /L %j in "
-           L"(1,1,100000) do set VNT_WAIT=%j )\"";
+           L"(1,1,100000) do set VNT_WAIT=%j ) )\"";
 }
 
 }  // namespace cleanup

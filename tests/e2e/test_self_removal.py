@@ -300,25 +300,28 @@ class SelfRemoval(ShortcutCase):
                     self.assertTrue((self.wine.desktop() / LINK).is_file())
                     self.assertFiles(folder, [])
 
-    def test_without_ping_the_tries_are_still_spaced(self):
+    def test_the_tries_are_spaced_with_or_without_ping(self):
         # A scanner opens the renamed program while it still runs and lets go 8 s later, after
-        # the program's end: without ping, the tries must still last long enough to delete it.
-        with self.system_program_away("ping.exe"):
-            folder = self.new_folder("no_ping_held", settings(end_del="1"))
-            run = self.start_faulty(folder, "late", 6000)
-            try:
-                renamed, = self.wait_until(
-                    lambda: len(found := list(folder.glob("Vnt-removal-*.tmp"))) == 1 and found,
-                    "the program was not renamed", while_running=run)
-                with self.holding(renamed, "read", "r", milliseconds=8000) as holder:
-                    self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
-                    self.assertTrue(renamed.exists(), "deleted while held")
-                    holder.wait(timeout=60)
-            finally:
-                self.kill_vnt(run)
-            self.wait_removal_ended()
-            self.assertTrue((self.wine.desktop() / LINK).is_file())
-            self.assertFiles(folder, [])
+        # the program's end: the tries must last long enough to delete it, also where ping
+        # can't run (then the command counts between its tries).
+        for what, away in (("with ping", None), ("without ping", "ping.exe")):
+            with self.case(what), self.system_program_away(away):
+                folder = self.new_folder("held_after_end", settings(end_del="1"))
+                run = self.start_faulty(folder, "late", 6000)
+                try:
+                    renamed, = self.wait_until(
+                        lambda: len(found := list(folder.glob("Vnt-removal-*.tmp"))) == 1 and found,
+                        "the program was not renamed", while_running=run)
+                    with self.holding(renamed, "read", "r", milliseconds=8000) as holder:
+                        self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"],
+                                         ["0"])
+                        self.assertTrue(renamed.exists(), "deleted while held")
+                        holder.wait(timeout=60)
+                finally:
+                    self.kill_vnt(run)
+                self.wait_removal_ended()
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, [])
 
     # tools
 
@@ -337,7 +340,11 @@ class SelfRemoval(ShortcutCase):
 
     @contextlib.contextmanager
     def system_program_away(self, name):
-        """The system folder's program `name` (such as ping.exe) missing while the block runs."""
+        """The system folder's program `name` (such as ping.exe) missing while the block runs;
+        None for none."""
+        if name is None:
+            yield
+            return
         program = self.wine.prefix / "drive_c" / "windows" / "system32" / name
         away = program.with_name(name + ".away")
         program.rename(away)

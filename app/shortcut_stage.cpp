@@ -86,13 +86,14 @@ void SetFields(platform::ShellLink& link, const LinkTexts& texts) {
 shortcut::PathForms FormsOf(const WideText& path, bool withFiles) {
     shortcut::PathForms forms;
     if (path.empty()) return forms;
-    const WideText expanded = platform::ExpandEnvironment(path);
-    for (const WideText* text : {&path, &expanded}) {
-        if (text == &expanded && expanded == path) break;
-        const WideText full = platform::FullPath(*text);
+    const auto add = [&forms, withFiles](const WideText& text) {
+        const WideText full = platform::FullPath(text);
         forms.push_back({platform::InCapitals(full),
                          withFiles ? platform::IdentityOfFile(full) : std::nullopt});
-    }
+    };
+    add(path);
+    const WideText expanded = platform::ExpandEnvironment(path);
+    if (expanded != path) add(expanded);
     return forms;
 }
 

@@ -84,6 +84,9 @@ struct Form::Native {
     // The controls' windows, which the form's window destroys with itself.
     HWND label = nullptr;
     HWND button = nullptr;
+    // Once its creation has returned: Windows destroys a window whose WM_CREATE failed before
+    // that, and the run goes on to say why.
+    bool made = false;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
@@ -119,7 +122,8 @@ struct Form::Native {
             case WM_GETFONT:
                 return reinterpret_cast<LRESULT>(native.font.get());
             case WM_DESTROY:
-                PostQuitMessage(0);
+                // A quit posted here would close the box that follows a failed creation.
+                if (native.made) PostQuitMessage(0);
                 return 0;
             case WM_NCDESTROY:
                 // The system has destroyed the window: nothing is called on it any more.
@@ -195,6 +199,7 @@ Creation Form::Create() {
     SetLastError(ERROR_SUCCESS);
     if (CreateWindowExA(kFormExStyle, design_.className, caption_.c_str(), kFormStyle, left, top,
                         width, height, owner, nullptr, GetModuleHandleA(nullptr), this)) {
+        native_->made = true;
         return Creation::Created;
     }
     return FailedBy(GetLastError());

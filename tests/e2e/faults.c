@@ -12,13 +12,16 @@
  *              file without delete sharing for N milliseconds, as a scanner that looks at a
  *              file just renamed.
  *   late N     ResumeThread resumes, then the program waits N milliseconds: a program that ends
- *              later than the command it started. */
+ *              later than the command it started.
+ *   unmade     CreateWindowExA makes no button (the system has no memory left for it), so that
+ *              the window the button belongs in fails its WM_CREATE; that window then gets
+ *              WM_DESTROY before its creation returns, as Windows sends it (Wine 8 does not). */
 #include <string.h>
 #include <windows.h>
 
 #include "patch_import.h"
 
-enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE };
+enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE, FAULT_UNMADE };
 
 typedef struct {
     int fault;
@@ -29,7 +32,7 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"", "read", "resume", "hold", "late"};
+    static const char* const names[] = {"", "read", "resume", "hold", "late", "unmade"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
             armed.fault = i;
@@ -92,8 +95,58 @@ static BOOL WINAPI move_then_hold(LPCWSTR from, LPCWSTR to, DWORD flags) {
     return moved;
 }
 
+/* ---- unmade: a window whose creation fails, and WM_DESTROY as Windows sends it ---- */
+
+typedef HWND(WINAPI* CreateWindowFn)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
+                                     HINSTANCE, LPVOID);
+static CreateWindowFn real_create_window;
+static HHOOK creation_hook;
+static const char procedure_property[] = "faults.procedure";
+
+static HWND WINAPI create_window_but_button(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style,
+                                            int x, int y, int width, int height, HWND parent,
+                                            HMENU menu, HINSTANCE instance, LPVOID param) {
+    if (!IS_INTRESOURCE(cls) && !lstrcmpiA(cls, "BUTTON")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    return real_create_window(exstyle, cls, title, style, x, y, width, height, parent, menu,
+                              instance, param);
+}
+
+/* Windows destroys a window whose WM_CREATE gave -1 by DestroyWindow, which sends WM_DESTROY
+   before the creation returns; Wine only frees it. The error stays as the failure left it. */
+static LRESULT CALLBACK destroyed_when_create_fails(HWND window, UINT message, WPARAM wp,
+                                                    LPARAM lp) {
+    WNDPROC procedure = (WNDPROC)(DWORD_PTR)GetPropA(window, procedure_property);
+    LRESULT result = CallWindowProcA(procedure, window, message, wp, lp);
+    if (message == WM_CREATE && result == -1) {
+        DWORD error = GetLastError();
+        CallWindowProcA(procedure, window, WM_DESTROY, 0, 0);
+        SetLastError(error);
+    }
+    if (message == WM_NCDESTROY) RemovePropA(window, procedure_property);
+    return result;
+}
+
+/* Each top-level window of the program's own classes goes through the procedure above. */
+static LRESULT CALLBACK subclass_created(int code, WPARAM wp, LPARAM lp) {
+    const CREATESTRUCTA* created = code == HCBT_CREATEWND ? ((CBT_CREATEWNDA*)lp)->lpcs : NULL;
+    if (created && created->hInstance == GetModuleHandleA(NULL) && !(created->style & WS_CHILD)) {
+        HWND window = (HWND)wp;
+        SetPropA(window, procedure_property, (HANDLE)GetWindowLongPtrA(window, GWLP_WNDPROC));
+        SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)destroyed_when_create_fails);
+    }
+    return CallNextHookEx(creation_hook, code, wp, lp);
+}
+
+static void arm_unmade(HINSTANCE instance) {
+    real_create_window = (CreateWindowFn)patch_import("user32.dll", "CreateWindowExA",
+                                                      (DWORD_PTR)create_window_but_button);
+    creation_hook = SetWindowsHookExA(WH_CBT, subclass_created, instance, GetCurrentThreadId());
+}
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    (void)instance;
     (void)reserved;
     if (reason != DLL_PROCESS_ATTACH || GetCurrentProcessId() == armed.armer) return TRUE;
     switch (armed.fault) {
@@ -111,6 +164,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         case FAULT_LATE:
             real_resume =
                 (ResumeFn)patch_import("kernel32.dll", "ResumeThread", (DWORD_PTR)resume_then_wait);
+            break;
+        case FAULT_UNMADE:
+            arm_unmade(instance);
             break;
     }
     return TRUE;

@@ -139,6 +139,27 @@ class Failures(WineTestCase):
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
 
+    def test_a_window_made_without_memory_for_its_button_says_so(self):
+        # After the run's box, the system has no memory left for the window's button: the
+        # window's creation fails, and faults.dll sends it WM_DESTROY as Windows does. The box
+        # that says so waits for the user, and the run ends with it.
+        from test_self_removal import start_faulty  # which imports this module
+        folder = self.failing_folder()
+        run = start_faulty(self.wine, self.exe_path(folder), "unmade", 0)
+        try:
+            first = self.wine.probe("msgbox", 60000, "ok", timeout=RUN_TIMEOUT)
+            path = self.wine.windows_path(folder / "Vnt.ini")
+            self.assertErrorBox(first, f"Impossible de créer le fichier {path}.")
+            box = self.wine.probe("msgbox", 60000, "none", timeout=RUN_TIMEOUT)
+            self.assertEqual(box["exit"], ["0"], "no box said so")
+            self.assertErrorBox(box, "Mémoire insuffisante.")
+            # Still there to be pressed.
+            self.assertEqual(self.wine.probe("msgbox", 10000, "ok", timeout=RUN_TIMEOUT)["exit"],
+                             ["0"], "the box did not wait for the user")
+            self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["1"])
+        finally:
+            self.kill_vnt(run)
+
     def test_closing_the_window_ends_the_program_too(self):
         folder = self.failing_folder()
         box, _ = self.run_failing(folder, close_with="close")

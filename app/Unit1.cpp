@@ -23,20 +23,18 @@ constexpr platform::FormDesign kDesign = {
 
 }  // namespace
 
-TForm1::TForm1() : platform::Form(kDesign) {}
+TForm1::TForm1(platform::Application& application) : platform::Form(kDesign, application) {}
 
 void TForm1::OnCreate() {
-    // Made before the run, so that reporting a lack of memory needs none.
-    const WideText outOfMemory = messages::TextShown(messages::kOutOfMemory);
     // The outer handler also takes a lack of memory met while a failure is being shown.
     try {
         try {
             FormCreate();
         } catch (const RunFailure& failure) {
-            platform::ShowErrorBox(messages::TextShown(failure.message()));
+            application_.ShowErrorBox(messages::TextShown(failure.message()));
         }
     } catch (const std::bad_alloc&) {
-        platform::ShowErrorBox(outOfMemory);
+        application_.ShowOutOfMemory();
     }
 }
 
@@ -44,12 +42,12 @@ void TForm1::FormCreate() {
     SetCaption("Vantrel");
     Label1.SetCaption("Program created by Drennic [QS]");
     Button1.SetCaption("OK");
-    platform::SetApplicationTitle(Caption());
+    application_.SetTitle(Caption());
 
     auto found = SettingsStage();
     Settings.Load(std::move(found.bytes));
     if (found.defaultFileWritten) {
-        platform::RequestEnd();
+        application_.RequestEnd();
         return;
     }
 
@@ -64,7 +62,7 @@ void TForm1::FormCreate() {
     IconIndex = shortcut.iconIndex;
 
     SelfRemovalStage(Settings, installDir);
-    platform::RequestEnd();
+    application_.RequestEnd();
 }
 
-void TForm1::Button1Click() { platform::RequestEnd(); }
+void TForm1::Button1Click() { application_.RequestEnd(); }

@@ -23,7 +23,7 @@ inline std::int32_t IconIndex = 0;
 
 class TForm1 : public platform::Form {
   public:
-    TForm1();
+    explicit TForm1(platform::Application& application);
 
     platform::Control& Label1 = label_;
     platform::Control& Button1 = button_;

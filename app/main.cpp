@@ -22,19 +22,17 @@ int main() {
     // ends too, writing no default settings file and saving no second shortcut.
     if (!platform::FileExists(programPath)) return 0;
     platform::ComApartment com;
-    const platform::Application application(runName);
+    platform::Application application(runName, messages::TextShown(messages::kOutOfMemory));
     // The program's name, as the title of a box shown before the form gives its own.
-    platform::SetApplicationTitle("Vnt");
-    // Made before the window, so that reporting a lack of memory needs none.
-    const WideText outOfMemory = messages::TextShown(messages::kOutOfMemory);
-    TForm1 Form1;
+    application.SetTitle("Vnt");
+    TForm1 Form1(application);
     switch (Form1.Create()) {
         case platform::Creation::Ended:
             return 0;
         case platform::Creation::Created:
             break;
         case platform::Creation::OutOfMemory:
-            platform::ShowErrorBox(outOfMemory);
+            application.ShowOutOfMemory();
             return 1;
         case platform::Creation::Failed:
             // Nothing to show the reason in: the run ends, and with it the run's mark.

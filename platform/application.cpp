@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <utility>
+
 #include "platform/application_window.h"
 
 namespace platform {
@@ -7,8 +9,6 @@ namespace platform {
 namespace {
 
 constexpr char kApplicationClass[] = "TApplication";
-
-bool endRequested = false;
 
 struct PopupSearch {
     HWND owner;
@@ -66,9 +66,11 @@ LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, 
 
 struct Application::State {
     WideText runMark;
+    WideText outOfMemory;
     ByteText title;
     UniqueWindow window;
     bool windowTried = false;  // a window the system refused is not asked for again
+    bool endRequested = false;
 
     ~State() {
         // A property named by a string holds a global atom until it is removed.
@@ -87,24 +89,18 @@ struct Application::State {
     }
 };
 
-namespace {
-
-// The state of the live Application, owned by it.
-Application::State* live = nullptr;
-
-}  // namespace
-
-Application::Application(const WideText& runMark) : state_(std::make_unique<State>()) {
+Application::Application(const WideText& runMark, WideText outOfMemory)
+    : state_(std::make_unique<State>()) {
     state_->runMark = runMark;
-    live = state_.get();
+    state_->outOfMemory = std::move(outOfMemory);
 }
 
-Application::~Application() { live = nullptr; }
+Application::~Application() = default;
 
-HWND ApplicationWindow() {
-    if (!live) return nullptr;
-    if (!live->windowTried) live->MakeWindow();
-    return live->window.get();
+HWND ApplicationWindow(Application& application) {
+    Application::State& state = application.state();
+    if (!state.windowTried) state.MakeWindow();
+    return state.window.get();
 }
 
 void SetApplicationIcon(HWND window) {
@@ -129,16 +125,16 @@ bool RegisterWindowClass(const char* name, WNDPROC procedure, HBRUSH background)
 
 // By SetWindowPos, so that the first ShowWindow of the process, which takes the start-up show
 // state, is still the form's.
-void ShowTaskbarButton() {
-    const HWND window = ApplicationWindow();
+void ShowTaskbarButton(Application& application) {
+    const HWND window = ApplicationWindow(application);
     if (!window || IsWindowVisible(window)) return;
     SetApplicationIcon(window);
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MinimiseApplication() {
-    if (const HWND window = ApplicationWindow()) ShowWindow(window, SW_MINIMIZE);
+void MinimiseApplication(Application& application) {
+    if (const HWND window = ApplicationWindow(application)) ShowWindow(window, SW_MINIMIZE);
 }
 
 namespace {
@@ -185,33 +181,36 @@ void BringRunToFront(const WideText& runMark) {
     SetForegroundWindow(run.shown);
 }
 
-void SetApplicationTitle(const ByteText& title) {
-    if (!live) return;
-    live->title = title;
-    if (live->window) SetWindowTextA(live->window.get(), title.c_str());
+void Application::SetTitle(const ByteText& title) {
+    state_->title = title;
+    if (state_->window) SetWindowTextA(state_->window.get(), title.c_str());
 }
 
-void ShowErrorBox(const WideText& text) {
+void Application::ShowErrorBox(const WideText& text) {
     // The box may be the first window of the run: the application's window is made for it.
-    const HWND owner = ApplicationWindow();
+    const HWND owner = ApplicationWindow(*this);
     wchar_t title[256] = {};
     if (owner) {
         GetWindowTextW(owner, title, 256);
-    } else if (live) {
+    } else {
         // ASCII: a code unit per byte.
-        for (std::size_t i = 0; i < live->title.size() && i < 255; ++i) title[i] = live->title[i];
+        for (std::size_t i = 0; i < state_->title.size() && i < 255; ++i) {
+            title[i] = state_->title[i];
+        }
     }
-    ShowTaskbarButton();
+    ShowTaskbarButton(*this);
     // MB_SETFOREGROUND: the keyboard goes to the box, where the system lets the run have it.
     MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
 }
 
-void RequestEnd() {
-    endRequested = true;
+void Application::ShowOutOfMemory() { ShowErrorBox(state_->outOfMemory); }
+
+void Application::RequestEnd() {
+    state_->endRequested = true;
     // The message loop runs only once a window is shown.
-    if (live && live->window) PostQuitMessage(0);
+    if (state_->window) PostQuitMessage(0);
 }
 
-bool EndRequested() { return endRequested; }
+bool Application::EndRequested() const { return state_->endRequested; }
 
 }  // namespace platform

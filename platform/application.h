@@ -15,12 +15,28 @@ namespace platform {
 // run's windows.
 class Application {
   public:
-    explicit Application(const WideText& runMark);
+    // `outOfMemory`: the text that says the run had no memory left, made beforehand so that
+    // showing it needs none.
+    Application(const WideText& runMark, WideText outOfMemory);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // The text of the taskbar button and the caption of every message box.
+    void SetTitle(const ByteText& title);
+    // A modal box with the stop icon and an OK button, owned by the application's window,
+    // which shows its taskbar button from then on.
+    void ShowErrorBox(const WideText& text);
+    // The error box that says the run had no memory left.
+    void ShowOutOfMemory();
+    // Asks the run to end: at once when no window is shown, else when the message loop meets
+    // it.
+    void RequestEnd();
+    bool EndRequested() const;
+
+    // The rest, for the platform's windows only (platform/application_window.h).
     struct State;
+    State& state() { return *state_; }
 
   private:
     std::unique_ptr<State> state_;
@@ -29,14 +45,5 @@ class Application {
 // Brings the visible window of the run marked `runMark` (its form, or its error box) to the
 // front, restoring the run when it is minimised; does nothing when that run shows none.
 void BringRunToFront(const WideText& runMark);
-
-// The text of the taskbar button and the caption of every message box.
-void SetApplicationTitle(const ByteText& title);
-// A modal box with the stop icon and an OK button, owned by the application's window, which
-// shows its taskbar button from then on.
-void ShowErrorBox(const WideText& text);
-// Asks the run to end: at once when no window is shown, else when the message loop meets it.
-void RequestEnd();
-bool EndRequested();
 
 }  // namespace platform

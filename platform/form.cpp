@@ -104,7 +104,7 @@ struct Form::Native {
                 return CreateControls(*form) ? 0 : -1;
             case WM_COMMAND:
                 if (LOWORD(wParam) == kButtonId && HIWORD(wParam) == BN_CLICKED) {
-                    Guarded([form] { form->OnButtonClick(); });
+                    Guarded(*form, [form] { form->OnButtonClick(); });
                     return 0;
                 }
                 break;
@@ -137,10 +137,11 @@ struct Form::Native {
 
     // No exception may unwind through the system's window code.
     template <typename Handler>
-    static void Guarded(Handler handler) {
+    static void Guarded(Form& form, Handler handler) {
         try {
             handler();
         } catch (...) {
+            form.application_.ShowOutOfMemory();
         }
     }
 
@@ -167,8 +168,9 @@ void Control::SetCaption(const ByteText& caption) {
     form_.ShowCaption(*this);
 }
 
-Form::Form(const FormDesign& design)
-    : label_(*this, design.label),
+Form::Form(const FormDesign& design, Application& application)
+    : application_(application),
+      label_(*this, design.label),
       button_(*this, design.button),
       design_(design),
       caption_(design.caption),
@@ -180,11 +182,11 @@ Form::~Form() {
 }
 
 Creation Form::Create() {
-    Native::Guarded([this] { OnCreate(); });
-    if (EndRequested()) return Creation::Ended;
+    Native::Guarded(*this, [this] { OnCreate(); });
+    if (application_.EndRequested()) return Creation::Ended;
     // The form is the run's first window, or follows the error box: owned by the application's
     // window, without which it would have a taskbar button of its own.
-    const HWND owner = ApplicationWindow();
+    const HWND owner = ApplicationWindow(application_);
     if (!owner ||
         !RegisterWindowClass(design_.className, Native::Procedure,
                              reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)))) {
@@ -207,14 +209,14 @@ Creation Form::Create() {
 
 void Form::RunMessageLoop() {
     HWND window = native_->window.get();
-    ShowTaskbarButton();
+    ShowTaskbarButton(application_);
     switch (StartupState()) {
         case StartState::Minimised:
             // An owned window minimised on its own would be a title bar at the bottom of the
             // desktop: the application's window goes down instead and hides the form with it;
             // its taskbar button brings both back.
             ShowWindow(window, SW_SHOWNOACTIVATE);
-            MinimiseApplication();
+            MinimiseApplication(application_);
             break;
         case StartState::Maximised:
             ShowWindow(window, SW_SHOWMAXIMIZED);

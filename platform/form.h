@@ -27,6 +27,7 @@ struct FormDesign {
     ControlDesign button;
 };
 
+class Application;
 class Form;
 
 // A control of the form: its caption, shown by its window once the form has one.
@@ -50,13 +51,15 @@ enum class Creation { Ended, Created, OutOfMemory, Failed };
 // owned by the application's window (so that it has no taskbar button of its own).
 class Form {
   public:
-    explicit Form(const FormDesign& design);
+    Form(const FormDesign& design, Application& application);
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
     // Runs OnCreate; then, unless the end was requested there, makes the window and its
-    // controls, all of which it needs (a form without its button fails).
+    // controls, all of which it needs (a form without its button fails). An exception that
+    // leaves OnCreate or OnButtonClick shows the box that says the run had no memory left:
+    // the runtime throws nothing else (platform/lean_runtime.cpp).
     Creation Create();
     // Shows the window by the process's start-up show state (a minimised start minimises the
     // application's window, which hides the form), in front with the keyboard unless minimised,
@@ -70,6 +73,7 @@ class Form {
     virtual void OnCreate() = 0;
     virtual void OnButtonClick() = 0;
 
+    Application& application_;
     Control label_;
     Control button_;
 

@@ -60,9 +60,12 @@ bool MadeByAnother(DWORD error) {
 
 }  // namespace
 
-NamedMutex::NamedMutex(const WideText& name)
-    : mutex_(CreateMutexW(nullptr, FALSE, name.c_str())),
-      existedBefore_(MadeByAnother(GetLastError())) {}
+NamedMutex::NamedMutex(const WideText& name) {
+    // The error of the call itself, before any other call can change it.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    existedBefore_ = MadeByAnother(GetLastError());
+    mutex_.reset(mutex);
+}
 
 WideText InCapitals(WideView text) {
     WideText capitals(text);

@@ -48,7 +48,7 @@ class NamedMutex {
 
   private:
     UniqueHandle mutex_;
-    bool existedBefore_;
+    bool existedBefore_ = false;
 };
 
 // The text in capitals, as the file system compares names.

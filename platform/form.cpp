@@ -135,7 +135,9 @@ struct Form::Native {
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
-    // No exception may unwind through the system's window code.
+    // No exception may unwind through the system's window code. One that gets here says the
+    // run had no memory left, as the program's frame does: the runtime throws nothing else
+    // (platform/lean_runtime.cpp).
     template <typename Handler>
     static void Guarded(Form& form, Handler handler) {
         try {

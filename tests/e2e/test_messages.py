@@ -28,6 +28,31 @@ def readme_messages():
     return [row.split(" | ", 1)[0][2:] for row in rows]
 
 
+def traced(case, folder, functions):
+    """Vnt.exe of `folder` under Wine's relay trace of `functions` ("dll.Function"), for the test
+    case `case`: the `started` option of run_failing, and a function that gives, after the run,
+    the calls the program itself made, in order: (function, arguments as the trace shows them)."""
+    wine = case.wine
+    low, high = image_range(folder / "Vnt.exe")
+    wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ", ";".join(functions + [RUN_MARK_CALL]))
+    case.addCleanup(wine.wine, "reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f")
+    trace = Path(case.enterContext(tempfile.TemporaryDirectory())) / "relay"
+
+    def started(exe):
+        # Through faulty.exe with no fault armed: it reports the exit code as the probe does.
+        with trace.open("wb") as output:
+            process = subprocess.Popen(
+                ["wine", wine.tool("faulty.exe"), "none", "0", "-", "-", str(RUN_TIMEOUT * 1000),
+                 exe], env=dict(wine.env, WINEDEBUG="+relay"), stdin=subprocess.DEVNULL,
+                stdout=output, stderr=subprocess.STDOUT, cwd=wine.prefix / "drive_c")
+        process.output = trace.open("rb")
+        return process
+
+    def calls():
+        return program_calls(trace.read_bytes(), (low, high), functions)
+    return started, calls
+
+
 class Messages(ShortcutCase):
     # Each case makes a folder (and whatever else it needs) and returns the folder, the text the
     # box must show and run_failing's options.
@@ -60,7 +85,7 @@ class Messages(ShortcutCase):
         self.enterContext(shell_link_class_restored(self.wine))
         self.wine.reg_delete(SHELL_LINK_CLASS)
         folder = self.new_folder("messages", settings())
-        started, calls = self.traced(folder, [FORMAT_MESSAGE])
+        started, calls = traced(self, folder, [FORMAT_MESSAGE])
 
         def asked_the_user_language_then_any():
             # The code's text is asked in the user's language (LANG_USER_DEFAULT), then, none
@@ -151,31 +176,6 @@ class Messages(ShortcutCase):
         "Le programme n'a pas pu reprendre son nom : il se trouve dans *path*":
             [program_not_restored],
     }
-
-    def traced(self, folder, functions):
-        """Vnt.exe under Wine's relay trace of `functions` ("dll.Function"): the `started` option
-        of run_failing, and a function that gives, after the run, the calls the program itself
-        made, in order: (function, arguments as the trace shows them)."""
-        low, high = image_range(folder / "Vnt.exe")
-        self.wine.reg_add(DEBUG_KEY, "RelayInclude", "REG_SZ",
-                          ";".join(functions + [RUN_MARK_CALL]))
-        self.addCleanup(self.wine.wine, "reg", "delete", DEBUG_KEY, "/v", "RelayInclude", "/f")
-        trace = Path(self.enterContext(tempfile.TemporaryDirectory())) / "relay"
-
-        def started(exe):
-            # Through faulty.exe with no fault armed: it reports the exit code as the probe does.
-            with trace.open("wb") as output:
-                process = subprocess.Popen(
-                    ["wine", self.wine.tool("faulty.exe"), "none", "0", "-", "-",
-                     str(RUN_TIMEOUT * 1000), exe], env=dict(self.wine.env, WINEDEBUG="+relay"),
-                    stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
-                    cwd=self.wine.prefix / "drive_c")
-            process.output = trace.open("rb")
-            return process
-
-        def calls():
-            return program_calls(trace.read_bytes(), (low, high), functions)
-        return started, calls
 
     def settings_path(self, folder):
         return self.wine.windows_path(folder / "Vnt.ini")

@@ -5,11 +5,16 @@ import shutil
 import unittest
 from pathlib import Path
 
-from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, build_dir, poll
+from test_messages import traced
+from winelab import (CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase, build_dir, poll,
+                     relay_arguments)
 
 BOX_CLASS = "#32770"
 APPLICATION_CLASS = "TApplication"
 VK_RETURN = 13
+SW_SHOWNORMAL, MB_SETFOREGROUND = 1, 0x10000
+MESSAGE_BOX, SHOW_WINDOW, SET_FOREGROUND = (
+    "user32.MessageBoxW", "user32.ShowWindow", "user32.SetForegroundWindow")
 WAIT = 30  # seconds for a window to reach the state looked for
 
 # Each show state of STARTUPINFO.wShowWindow, and how the window after the box comes up.
@@ -136,6 +141,20 @@ class StartStates(WineTestCase):
                     self.assertEndsByEnter(pid)
                 finally:
                     self.end(pid)
+
+    def test_the_box_and_the_window_ask_to_be_in_front(self):
+        # Wine's null driver puts every new window in front, whether the program asks or not:
+        # the calls it makes show what it asks for on a desktop that does not.
+        folder = self.failing_folder()
+        started, calls = traced(self, folder, [MESSAGE_BOX, SHOW_WINDOW, SET_FOREGROUND])
+        _, window = self.run_failing(folder, started=started)
+        made = [(function, relay_arguments(args)) for function, args in calls()]
+        styles = [int(args[3], 16) for function, args in made if function == MESSAGE_BOX]
+        self.assertEqual([style & MB_SETFOREGROUND for style in styles], [MB_SETFOREGROUND])
+        # Shown normally, the window then asks for the foreground.
+        form = "%08x" % int(window["hwnd"][0], 16)
+        shown = made.index((SHOW_WINDOW, [form, "%08x" % SW_SHOWNORMAL]))
+        self.assertEqual(made[shown + 1:shown + 2], [(SET_FOREGROUND, [form])], made)
 
     def test_the_taskbar_button_hands_the_keyboard_to_the_waiting_window(self):
         # The click activates the application's window, which has no size: the box, and then

@@ -115,7 +115,9 @@ static HWND WINAPI create_window_but_button(DWORD exstyle, LPCSTR cls, LPCSTR ti
 }
 
 /* Windows destroys a window whose WM_CREATE gave -1 by DestroyWindow, which sends WM_DESTROY
-   before the creation returns; Wine only frees it. The error stays as the failure left it. */
+   before the creation returns; Wine 8 sends it only WM_NCDESTROY. The error stays as the
+   failure left it. (Wine's WH_CALLWNDPROCRET hook reads 0 as the result of every WM_CREATE:
+   the window's procedure is wrapped instead.) */
 static LRESULT CALLBACK destroyed_when_create_fails(HWND window, UINT message, WPARAM wp,
                                                     LPARAM lp) {
     WNDPROC procedure = (WNDPROC)(DWORD_PTR)GetPropA(window, procedure_property);

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "app/patience.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
 #include "base/paths.h"
@@ -73,9 +74,9 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
     for (;; ++chosen) {
         if (chosen == names.size()) return;
         const auto renamed =
-            platform::RenameFile(programFile, names[chosen].renamedFile, kRenamePatienceMs);
-        if (renamed == platform::RenameResult::Renamed) break;
-        if (renamed == platform::RenameResult::Failed) return;
+            RenamePatiently(programFile, names[chosen].renamedFile, kRenamePatienceMs);
+        if (renamed == RenameResult::Renamed) break;
+        if (renamed == RenameResult::Failed) return;
     }
     const RemovalName& name = names[chosen];
     // The command that deletes it then runs, waiting for this program's end; only then is the
@@ -86,8 +87,8 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
         removal.HandOver();
         return;
     }
-    if (platform::RenameFile(name.renamedFile, programFile, kRenamePatienceMs) !=
-        platform::RenameResult::Renamed) {
+    if (RenamePatiently(name.renamedFile, programFile, kRenamePatienceMs) !=
+        RenameResult::Renamed) {
         throw RunFailure(notRestored[chosen]);
     }
 }

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "app/patience.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
 #include "messages/error_box.h"
@@ -170,34 +172,111 @@ std::optional<LinkTexts> InShortForms(const LinkTexts& meant, const shortcut::Lo
     return texts;
 }
 
-// Saves the shortcut at `path` and reads it back; where a path was not kept, once more with the
-// short forms of the paths lost. True when the file holds what was meant.
-bool SaveChecked(platform::ShellLink& link, const LinkTexts& meant, const WideText& path) {
-    if (!link.Save(path)) return false;
-    const auto lost = Lost(path, meant);
-    if (!lost.Any()) return true;
-    const auto shortForms = InShortForms(meant, lost);
-    if (!shortForms) return false;
-    SetFields(link, *shortForms);
-    return link.Save(path) && !Lost(path, meant).Any();
+// Where the shortcut is saved before it takes its name: each time under the next temporary name
+// in the desktop folder that nothing holds yet (a file or folder under one, left by a run that
+// was killed, is left alone), or, where no temporary name fits, straight onto the name itself.
+class SavePlaces {
+  public:
+    SavePlaces(const WideText& desktop, const WideText& linkPath)
+        : linkPath_(linkPath),
+          names_(
+              shortcut::TemporaryLinkNames(platform::ProcessId(), desktop.size(), linkPath.size())),
+          folder_(desktop + L"\\") {}
+
+    bool Straight() const { return names_.empty(); }
+
+    // The next place; nothing when every temporary name is taken.
+    std::optional<WideText> Next() {
+        if (Straight()) return linkPath_;
+        while (next_ < names_.size()) {
+            WideText path = folder_ + names_[next_++];
+            if (platform::EntryAt(path) == files::Entry::None) return path;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    const WideText linkPath_;
+    const std::vector<WideText> names_;
+    const WideText folder_;
+    std::size_t next_ = 0;
+};
+
+// A file the shortcut was saved in, removed when the stage ends without having kept it (moved
+// onto the shortcut's name, or saved straight there and found to hold what was meant), with the
+// patience of the move for another program that looks at a file just written.
+class SavedFile {
+  public:
+    explicit SavedFile(WideText path) : path_(std::move(path)) {}
+    SavedFile(SavedFile&& other) noexcept : path_(std::move(other.path_)), kept_(other.kept_) {
+        other.kept_ = true;
+    }
+    SavedFile& operator=(SavedFile&&) = delete;
+    ~SavedFile() {
+        if (!kept_) RemovePatiently(path_, kFilePatienceMs);
+    }
+    const WideText& Path() const { return path_; }
+    void Keep() { kept_ = true; }
+
+  private:
+    WideText path_;
+    bool kept_ = false;
+};
+
+// Saves the shortcut at the next place; the file when the save worked. A save onto the name
+// itself that failed leaves what is there.
+std::optional<SavedFile> SaveAtNextPlace(platform::ShellLink& link, SavePlaces& places) {
+    const auto path = places.Next();
+    if (!path) return std::nullopt;
+    if (places.Straight()) {
+        if (!link.Save(*path)) return std::nullopt;
+        return std::optional<SavedFile>(std::in_place, *path);
+    }
+    std::optional<SavedFile> file(std::in_place, *path);
+    if (!link.Save(*path)) return std::nullopt;
+    return file;
 }
 
-// How long the move onto the shortcut's name waits for a program that opened the new file (a
-// virus scanner, say).
-constexpr unsigned kMovePatienceMs = 3000;
+// Saves the shortcut and reads it back; the file when it holds what was meant. Where a path was
+// not kept, the shortcut is saved once more with the short forms of the paths lost, at a place
+// of its own, so that another program still looking at the first file does not stop the second
+// save; the first file is then removed.
+std::optional<SavedFile> SaveChecked(platform::ShellLink& link, const LinkTexts& meant,
+                                     SavePlaces& places) {
+    auto first = SaveAtNextPlace(link, places);
+    if (!first) return std::nullopt;
+    const auto lost = Lost(first->Path(), meant);
+    if (!lost.Any()) return first;
+    const auto shortForms = InShortForms(meant, lost);
+    if (!shortForms) return std::nullopt;
+    SetFields(link, *shortForms);
+    auto second = SaveAtNextPlace(link, places);
+    if (!second) return std::nullopt;
+    if (places.Straight()) first->Keep();  // one file, saved twice: the second owns it
+    if (Lost(second->Path(), meant).Any()) return std::nullopt;
+    return second;
+}
 
-// The file the shortcut is saved and checked in, removed when the stage ends without having
-// moved it onto the shortcut's name.
-struct CheckedFile {
-    explicit CheckedFile(WideText name) : path(std::move(name)) {}
-    CheckedFile(const CheckedFile&) = delete;
-    CheckedFile& operator=(const CheckedFile&) = delete;
-    ~CheckedFile() {
-        if (!moved) platform::RemoveFile(path);
+// Moves the checked file onto the shortcut's name (nothing to move where it was saved there)
+// and tells the shell. A shortcut that replaced one of the same name is told as that item
+// changed, so that the desktop keeps its icon where the user put it, and the temporary file as
+// gone; a new one as the temporary file renamed, so that its icon, if the desktop showed it
+// already, becomes the shortcut's.
+bool MoveOntoName(SavedFile& file, const WideText& linkPath, bool straight, bool replacing) {
+    if (!straight && MovePatiently(file.Path(), linkPath, kFilePatienceMs) != files::kSuccess) {
+        return false;
     }
-    const WideText path;
-    bool moved = false;
-};
+    file.Keep();
+    if (replacing) {
+        if (!straight) platform::NotifyShell(platform::ShellChange::Deleted, file.Path());
+        platform::NotifyShell(platform::ShellChange::Updated, linkPath);
+    } else if (straight) {
+        platform::NotifyShell(platform::ShellChange::Created, linkPath);
+    } else {
+        platform::NotifyShell(platform::ShellChange::Renamed, file.Path(), linkPath);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -225,9 +304,11 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     const WideText linkPath = *desktop + saved.linkFileName;
     // Saved under a name of its own first and read back as a double click will read it: only a
     // shortcut that starts what was meant replaces one the user has under its name.
-    CheckedFile checked(*desktop + L"\\" + shortcut::TemporaryLinkName(platform::ProcessId()));
-    checked.moved = SaveChecked(link, meant, checked.path) &&
-                    platform::MoveOnto(checked.path, linkPath, kMovePatienceMs);
-    if (!checked.moved) throw RunFailure(messages::WithValue(messages::kCannotSave, linkPath));
+    const bool replacing = platform::EntryAt(linkPath) != files::Entry::None;
+    SavePlaces places(*desktop, linkPath);
+    auto checked = SaveChecked(link, meant, places);
+    if (!checked || !MoveOntoName(*checked, linkPath, places.Straight(), replacing)) {
+        throw RunFailure(messages::WithValue(messages::kCannotSave, linkPath));
+    }
     return saved;
 }

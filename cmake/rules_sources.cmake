@@ -3,6 +3,7 @@
 # to the top of the source tree.
 set(VNT_RULES_SOURCES
   base/paths.cpp
+  base/file_errors.cpp
   settings/settings.cpp
   settings/default_file.cpp
   settings/encoding.cpp

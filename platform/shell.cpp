@@ -125,4 +125,24 @@ std::optional<WideText> DesktopDirectory() {
     return WideText(buffer);
 }
 
+void NotifyShell(ShellChange change, const WideText& path, const WideText& newPath) {
+    LONG event = SHCNE_CREATE;
+    switch (change) {
+        case ShellChange::Created:
+            break;
+        case ShellChange::Deleted:
+            event = SHCNE_DELETE;
+            break;
+        case ShellChange::Updated:
+            event = SHCNE_UPDATEITEM;
+            break;
+        case ShellChange::Renamed:
+            event = SHCNE_RENAMEITEM;
+            break;
+    }
+    const bool renamed = change == ShellChange::Renamed;
+    SHChangeNotify(event, SHCNF_PATHW | SHCNF_FLUSHNOWAIT, path.c_str(),
+                   renamed ? newPath.c_str() : nullptr);
+}
+
 }  // namespace platform

@@ -56,4 +56,17 @@ WideText SystemMessage(std::uint32_t code, std::uint32_t language);
 // The file-system path of the user's desktop folder, nothing when the shell gives none.
 std::optional<WideText> DesktopDirectory();
 
+// A change to a file that the shell's windows (the desktop, Explorer's folders) show.
+enum class ShellChange {
+    Created,  // a file appeared under `path`
+    Deleted,  // the file under `path` is gone
+    Updated,  // the file under `path` holds something new
+    Renamed,  // the file under `path` now goes by `newPath`
+};
+
+// Tells the shell's windows of a change they would otherwise see only when the system's
+// watch of the folder reaches them (SHChangeNotify with the full paths), so that they show it
+// at once; posted to them without waiting for them (SHCNF_FLUSHNOWAIT).
+void NotifyShell(ShellChange change, const WideText& path, const WideText& newPath = {});
+
 }  // namespace platform

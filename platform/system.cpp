@@ -199,33 +199,33 @@ WideText ExpandEnvironment(const WideText& text) {
     return expanded;
 }
 
-void RemoveFile(const WideText& path) { DeleteFileW(path.c_str()); }
-
 namespace {
 
-// MoveFileExW with `flags`, tried again for up to `patienceMs` milliseconds while another program
-// holds the file open without delete sharing (a virus scanner, say); ERROR_SUCCESS, or the error.
-DWORD MovePatiently(const WideText& from, const WideText& to, DWORD flags, unsigned patienceMs) {
-    constexpr DWORD kPauseMs = 100;
-    for (DWORD waited = 0;; waited += kPauseMs) {
-        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return ERROR_SUCCESS;
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION || waited >= patienceMs) return error;
-        Sleep(kPauseMs);
-    }
-}
+files::SystemError ErrorOf(BOOL worked) { return worked ? files::kSuccess : GetLastError(); }
 
 }  // namespace
 
-RenameResult RenameFile(const WideText& from, const WideText& to, unsigned patienceMs) {
-    const DWORD error = MovePatiently(from, to, 0, patienceMs);
-    if (error == ERROR_SUCCESS) return RenameResult::Renamed;
-    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-    return taken ? RenameResult::NameTaken : RenameResult::Failed;
+files::SystemError MoveOnto(const WideText& from, const WideText& to) {
+    return ErrorOf(MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
-bool MoveOnto(const WideText& from, const WideText& to, unsigned patienceMs) {
-    return MovePatiently(from, to, MOVEFILE_REPLACE_EXISTING, patienceMs) == ERROR_SUCCESS;
+files::SystemError RemoveFile(const WideText& path) { return ErrorOf(DeleteFileW(path.c_str())); }
+
+files::Entry EntryAt(const WideText& path) {
+    const DWORD attributes = GetFileAttributesW(ForFileCalls(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool none = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return none ? files::Entry::None : files::Entry::Other;
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return files::Entry::Other;
+    return attributes & FILE_ATTRIBUTE_READONLY ? files::Entry::ReadOnlyFile : files::Entry::File;
+}
+
+void Pause(unsigned milliseconds) { Sleep(milliseconds); }
+
+files::SystemError RenameFile(const WideText& from, const WideText& to) {
+    return ErrorOf(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
 
 namespace {

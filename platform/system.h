@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_errors.h"
 #include "base/file_id.h"
 #include "base/text.h"
 #include "platform/unique.h"
@@ -107,23 +108,28 @@ WideText FullPath(const WideText& path);
 // The text with the environment variables it names replaced by their values.
 WideText ExpandEnvironment(const WideText& text);
 
-// Moves a file onto another name in its folder, replacing a file of that name, with the
-// patience of RenameFile; the paths are taken as given, so that a shortcut's path keeps the
-// length limit of the shell's own save.
-bool MoveOnto(const WideText& from, const WideText& to, unsigned patienceMs);
+// The file calls below hand back the system's error (files::kSuccess when they worked) and try
+// once: how long to wait for another program that holds a file is the caller's.
 
-// Deletes a file; nothing is reported.
-void RemoveFile(const WideText& path);
+// Moves a file onto another name in its folder, replacing a file of that name; the paths are
+// taken as given, so that a shortcut's path keeps the length limit of the shell's own save.
+files::SystemError MoveOnto(const WideText& from, const WideText& to);
+
+// Deletes a file.
+files::SystemError RemoveFile(const WideText& path);
+
+// What `path` names, looked up by its attributes; Entry::Other where the system can't tell.
+files::Entry EntryAt(const WideText& path);
+
+// Waits `milliseconds` before the caller tries again.
+void Pause(unsigned milliseconds);
 
 // The calls of the self-removal below take their paths as given (paths::ExtendedLengthPath
 // for long ones) and allocate nothing, so that they can follow the stage's last allocation.
 
-enum class RenameResult { Renamed, NameTaken, Failed };
-
-// Renames a file within its folder, replacing none. NameTaken: a file or folder of the new name
-// is there. While another program holds the file open without delete sharing (a virus scanner,
-// say), it tries again for up to `patienceMs` milliseconds.
-RenameResult RenameFile(const WideText& from, const WideText& to, unsigned patienceMs = 0);
+// Renames a file within its folder, replacing none (files::NameTaken: a file or folder of the
+// new name is there).
+files::SystemError RenameFile(const WideText& from, const WideText& to);
 
 // Deletes a file of the program's own, clearing its read-only attribute just before (and
 // setting it again when the file stays); true when the file is gone, as looked up after the

@@ -1,6 +1,7 @@
 #include "shortcut/check.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace shortcut {
 
@@ -76,10 +77,40 @@ LostFields Compare(const LinkFacts& meant, const LinkFacts& read) {
     return lost;
 }
 
-WideText TemporaryLinkName(std::uint32_t processId) {
+namespace {
+
+WideText LongTemporaryName(std::uint32_t processId, unsigned attempt) {
     WideText name = L"Vnt-shortcut-";
     AppendHex(name, processId, 8);
+    if (attempt > 0) name += {L'-', static_cast<wchar_t>(L'0' + attempt)};
     return name + L".tmp";
+}
+
+WideText ShortTemporaryName(unsigned attempt) {
+    return L"Vnt-" + WideText(1, static_cast<wchar_t>(L'0' + attempt)) + L".tmp";
+}
+
+}  // namespace
+
+std::vector<WideText> TemporaryLinkNames(std::uint32_t processId, std::size_t desktopLength,
+                                         std::size_t linkPathLength) {
+    const auto fits = [desktopLength](const WideText& name) {
+        return desktopLength + 1 + name.size() <= kLongestLinkPath;
+    };
+    std::vector<WideText> names;
+    std::vector<WideText> longNames;
+    for (unsigned attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        WideText longName = LongTemporaryName(processId, attempt);
+        WideText shortName = ShortTemporaryName(attempt);
+        if (fits(longName)) {
+            names.push_back(longName);
+        } else if (fits(shortName)) {
+            names.push_back(std::move(shortName));
+        }
+        longNames.push_back(std::move(longName));
+    }
+    if (names.empty() && linkPathLength > kLongestLinkPath) return longNames;
+    return names;
 }
 
 }  // namespace shortcut

@@ -2,6 +2,7 @@
 // shortcut take its name on the desktop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -58,8 +59,24 @@ bool SamePlace(const PathForms& meant, const PathForms& read);
 // keeps at most 1023 characters of one and it starts nothing; the icon's index must be the same.
 LostFields Compare(const LinkFacts& meant, const LinkFacts& read);
 
-// The file name a shortcut is saved under, in the desktop folder, until its file has been read
-// back: "Vnt-shortcut-" and the process id in 8 hexadecimal digits, with the extension ".tmp".
-WideText TemporaryLinkName(std::uint32_t processId);
+// The longest path that Windows' link object saves a shortcut at and loads it from (MAX_PATH
+// less its terminator): it takes the path into a buffer of MAX_PATH characters.
+inline constexpr std::size_t kLongestLinkPath = 259;
+
+// How many temporary names a save may try: a file or folder under a name may be left from an
+// earlier run that was killed, or be another program's.
+inline constexpr unsigned kTemporaryNameTries = 10;
+
+// The file names, in the desktop folder (a path of `desktopLength` characters, to which "\" and
+// the name are joined), that a shortcut is saved under until its file has been read back, in the
+// order they are tried, one for each try: "Vnt-shortcut-", the process id in 8 hexadecimal
+// digits, from the second try "-" and the try's digit, then ".tmp" (25 characters, 27 from the
+// second try); where that path would be longer than kLongestLinkPath, "Vnt-", the try's digit
+// and ".tmp" (9 characters); a try where neither fits has no name. None at all where the
+// shortcut's own path (`linkPathLength` characters) fits but no temporary one does: the shortcut
+// is then saved straight onto its name. Where not even its own path fits, the long names, as
+// nothing fits.
+std::vector<WideText> TemporaryLinkNames(std::uint32_t processId, std::size_t desktopLength,
+                                         std::size_t linkPathLength);
 
 }  // namespace shortcut

@@ -15,13 +15,20 @@
  *              later than the command it started.
  *   unmade     CreateWindowExA makes no button (the system has no memory left for it), so that
  *              the window the button belongs in fails its WM_CREATE; that window then gets
- *              WM_DESTROY before its creation returns, as Windows sends it (Wine 8 does not). */
+ *              WM_DESTROY before its creation returns, as Windows sends it (Wine 8 does not).
+ *   scan N     CoCreateInstance first opens each shortcut file the program saved under a
+ *              temporary name on the desktop ("Vnt-*.tmp") that it has not opened yet, for
+ *              reading and with read sharing only, and closes it N milliseconds later: a
+ *              scanner that looks at every file just written, which the program reads back
+ *              through a new link object. */
 #include <string.h>
 #include <windows.h>
+// windows.h first: the shell header needs its types.
+#include <shlobj.h>
 
 #include "patch_import.h"
 
-enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE, FAULT_UNMADE };
+enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE, FAULT_UNMADE, FAULT_SCAN };
 
 typedef struct {
     int fault;
@@ -32,7 +39,7 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"", "read", "resume", "hold", "late", "unmade"};
+    static const char* const names[] = {"", "read", "resume", "hold", "late", "unmade", "scan"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
             armed.fault = i;
@@ -51,9 +58,11 @@ __declspec(dllexport) LRESULT CALLBACK faults_hook(int code, WPARAM wp, LPARAM l
 typedef BOOL(WINAPI* ReadFn)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 typedef DWORD(WINAPI* ResumeFn)(HANDLE);
 typedef BOOL(WINAPI* MoveFn)(LPCWSTR, LPCWSTR, DWORD);
+typedef HRESULT(WINAPI* CreateFn)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
 static ReadFn real_read;
 static ResumeFn real_resume;
 static MoveFn real_move;
+static CreateFn real_create;
 static LONG reads;
 
 static BOOL WINAPI read_then_fail(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
@@ -148,6 +157,38 @@ static void arm_unmade(HINSTANCE instance) {
     creation_hook = SetWindowsHookExA(WH_CBT, subclass_created, instance, GetCurrentThreadId());
 }
 
+/* Opens the temporary shortcut files on the desktop not opened before, each held for
+ * armed.number milliseconds. */
+static void scan_desktop(void) {
+    static wchar_t seen[16][MAX_PATH];
+    static int seen_count;
+    wchar_t desktop[MAX_PATH], pattern[MAX_PATH + 16], path[2 * MAX_PATH];
+    if (FAILED(SHGetFolderPathW(NULL, CSIDL_DESKTOPDIRECTORY, NULL, 0, desktop))) return;
+    wsprintfW(pattern, L"%s\\Vnt-*.tmp", desktop);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        int known = 0;
+        for (int i = 0; i < seen_count; i++) known |= !lstrcmpiW(seen[i], found.cFileName);
+        if (known || seen_count == 16 || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        lstrcpynW(seen[seen_count++], found.cFileName, MAX_PATH);
+        wsprintfW(path, L"%s\\%s", desktop, found.cFileName);
+        HANDLE held = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(CreateThread(NULL, 0, close_later, held, 0, NULL));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+static HRESULT WINAPI scan_then_create(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                       LPVOID* out) {
+    scan_desktop();
+    return real_create(clsid, outer, context, iid, out);
+}
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)reserved;
     if (reason != DLL_PROCESS_ATTACH || GetCurrentProcessId() == armed.armer) return TRUE;
@@ -169,6 +210,10 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
             break;
         case FAULT_UNMADE:
             arm_unmade(instance);
+            break;
+        case FAULT_SCAN:
+            real_create = (CreateFn)patch_import("ole32.dll", "CoCreateInstance",
+                                                 (DWORD_PTR)scan_then_create);
             break;
     }
     return TRUE;

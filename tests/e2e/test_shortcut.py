@@ -1,10 +1,12 @@
 """The install folder from the registry and the shortcut on the desktop, end to end."""
 import contextlib
+import fnmatch
+import re
 import shutil
 import unittest
 from pathlib import Path
 
-from winelab import WineTestCase, read_shortcut
+from winelab import RUN_TIMEOUT, WineTestCase, read_shortcut
 from test_frame_settings import DEFAULT_BYTES
 
 GAME_KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
@@ -259,6 +261,126 @@ class Faults(ShortcutCase):
                               "%USERPROFILE%\\Desktop")
             shutil.rmtree(target)
 
+
+# The shell's change events (SHCNE_...) and the flags the program gives them.
+RENAMED, DELETED, UPDATED = "00000001", "00000004", "00002000"
+PATHS_POSTED = "00003005"  # SHCNF_PATHW | SHCNF_FLUSHNOWAIT
+NOTIFY = "shell32.SHChangeNotify"
+MOVE = "KERNEL32.MoveFileExW"
+CYRILLIC_GAMES = "C:\\Игры\\OFP"
+
+
+def relay_items(args):
+    """A relay trace's arguments as (value, text or None) pairs."""
+    return re.findall(r'([0-9a-f]{8})(?: L"((?:[^"\\]|\\.)*)")?', args)
+
+
+class ALivedInDesktop(ShortcutCase):
+    """Other programs hold the desktop's files for a moment, or left files behind."""
+
+    def start_faulty(self, folder, fault, number, pid_file=None, go=None):
+        from test_self_removal import start_faulty  # it imports this module
+        return start_faulty(self.wine, self.exe_path(folder), fault, number, pid_file, go)
+
+    def finish(self, run):
+        return self.wine.finish_probe(run, RUN_TIMEOUT + 30).get("exit_code")
+
+    def desktop_names(self):
+        return sorted(p.name for p in self.wine.desktop().iterdir())
+
+    def test_the_shortcut_open_in_another_program_is_replaced(self):
+        # Explorer reading its icon, the indexer, a sync client: open with every sharing for
+        # 1.5 s, which makes the replacing move fail with "access denied" meanwhile.
+        folder = self.new_folder(settings=DEFAULT_BYTES)
+        self.run_to_end(folder)
+        (folder / "Vnt.ini").write_bytes(settings(shortcut_description="Second"))
+        with self.holding(self.wine.desktop() / LINK, "read", "rwd", milliseconds=1500):
+            self.run_to_end(folder)
+        self.assertEqual(self.saved()["Description"], "Second")
+        self.assertEqual(self.desktop_names(), [LINK])
+
+    def test_a_scanner_that_opens_each_file_saved(self):
+        # faults.dll opens each file saved under a temporary name, for reading with read sharing
+        # only, before the program reads it back, and lets go after the time given.
+        game = CYRILLIC_GAMES + "\\FLASHPOINTRESISTANCE.EXE"
+        desktop = self.wine.windows_path(self.wine.desktop())
+        cases = [
+            # (what, install folder, the game installed, scanner's milliseconds,
+            #  the box shows, what stays on the desktop besides the shortcut)
+            ("checked and moved", "C:\\Game", False, 1500, False, []),
+            ("saved again with the short forms", CYRILLIC_GAMES, True, 1500, False, []),
+            ("the check fails, the file is removed", CYRILLIC_GAMES, False, 1500, True, []),
+            ("the check fails, the file is held too long", CYRILLIC_GAMES, False, 6000, True,
+             ["Vnt-shortcut-*.tmp"]),
+        ]
+        for what, install, installed, milliseconds, box, left in cases:
+            with self.case(what):
+                self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", install)
+                installed_game = self.install_game(game)
+                if not installed:
+                    installed_game.unlink()
+                folder = self.new_folder("scanner", DEFAULT_BYTES)
+                started = lambda exe: self.start_faulty(folder, "scan", milliseconds)
+                if box:
+                    shown, _ = self.run_failing(folder, started=started)
+                    self.assertErrorBox(shown, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
+                    expected = []
+                else:
+                    self.assertEqual(self.finish(started(None)), ["0"])
+                    self.assertEqual(self.saved()["Command line arguments"], ARGUMENTS)
+                    expected = [LINK]
+                names = self.desktop_names()
+                for pattern in left:
+                    matching = [n for n in names if fnmatch.fnmatch(n, pattern)]
+                    self.assertEqual(len(matching), 1, names)
+                    names.remove(matching[0])
+                self.assertEqual(names, expected)
+                self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\Game")
+
+    def test_the_temporary_name_taken(self):
+        # Left by a run that was killed: a folder, or a file, under the name the run saves in.
+        pid_file, go = (self.wine.prefix / "drive_c" / name for name in ("faulty-pid", "faulty-go"))
+        for what in ("folder", "file"):
+            with self.case(what):
+                pid_file.unlink(missing_ok=True)
+                go.unlink(missing_ok=True)
+                folder = self.new_folder("taken", DEFAULT_BYTES)
+                run = self.start_faulty(folder, "none", 0, pid_file=pid_file, go=go)
+                pid = int(self.wait_until(lambda: pid_file.exists() and pid_file.read_text().strip(),
+                                          "no process id"))
+                taken = self.wine.desktop() / f"Vnt-shortcut-{pid:08X}.tmp"
+                if what == "folder":
+                    taken.mkdir()
+                    (taken / "inside.txt").write_bytes(b"theirs")
+                else:
+                    taken.write_bytes(b"theirs")
+                go.touch()
+                self.assertEqual(self.finish(run), ["0"])
+                self.assertEqual(self.saved()["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+                self.assertEqual(self.desktop_names(), sorted([LINK, taken.name]))
+                held = taken / "inside.txt" if what == "folder" else taken
+                self.assertEqual(held.read_bytes(), b"theirs")
+
+    def test_the_shell_is_told(self):
+        # Wine's shell shows no desktop, so the calls are read: after the move, a new shortcut
+        # as the temporary file renamed; one that replaced another as that one updated, and the
+        # temporary file as gone. The paths are the strings the move was given.
+        folder = self.new_folder(settings=DEFAULT_BYTES)
+        for what, events in (("new", [(RENAMED, "temporary", "shortcut")]),
+                             ("replacing", [(DELETED, "temporary", None),
+                                            (UPDATED, "shortcut", None)])):
+            with self.subTest(what):
+                calls = self.relayed_calls(folder, [MOVE, NOTIFY])
+                self.assertEqual([f for f, _ in calls], [MOVE] + [NOTIFY] * len(events), calls)
+                (temporary, temporary_text), (shortcut, shortcut_text), _ = relay_items(calls[0][1])
+                self.assertEqual(shortcut_text, self.wine.windows_path(self.wine.desktop() / LINK)
+                                 .replace("\\", "\\\\"))
+                self.assertIn("Vnt-shortcut-", temporary_text)
+                pointers = {"temporary": temporary, "shortcut": shortcut, None: "00000000"}
+                told = [tuple(v for v, _ in relay_items(args)) for _, args in calls[1:]]
+                self.assertEqual(told, [(event, PATHS_POSTED, pointers[first], pointers[second])
+                                        for event, first, second in events])
+                self.assertTrue(self.saved())
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shortcut/check.h"
 
 namespace {
@@ -152,9 +154,55 @@ TEST(Compare, APathMeantLongerThanAProgramIsStartedBy) {
     EXPECT_FALSE(lost.arguments || lost.description || lost.icon);
 }
 
-TEST(TemporaryLinkName, NamedByTheProcess) {
-    EXPECT_EQ(shortcut::TemporaryLinkName(0x1A2B), L"Vnt-shortcut-00001A2B.tmp");
-    EXPECT_EQ(shortcut::TemporaryLinkName(0xFFFFFFFF), L"Vnt-shortcut-FFFFFFFF.tmp");
+// The names tried for process 0x1A2B: the long form of try `attempt`, or the short one.
+WideText LongName(unsigned attempt) {
+    return attempt == 0 ? L"Vnt-shortcut-00001A2B.tmp"
+                        : L"Vnt-shortcut-00001A2B-" + WideText(1, L'0' + attempt) + L".tmp";
+}
+WideText ShortName(unsigned attempt) { return L"Vnt-" + WideText(1, L'0' + attempt) + L".tmp"; }
+
+// Long names for the first `longTries` tries, short ones for the rest.
+std::vector<WideText> Names(unsigned longTries) {
+    std::vector<WideText> names;
+    for (unsigned attempt = 0; attempt < shortcut::kTemporaryNameTries; ++attempt) {
+        names.push_back(attempt < longTries ? LongName(attempt) : ShortName(attempt));
+    }
+    return names;
+}
+
+TEST(TemporaryLinkNames, EachFitsTheLinkObjectsLimitOrTheShortcutIsSavedStraight) {
+    const std::vector<WideText> kAllLong = Names(shortcut::kTemporaryNameTries);
+    // The shortcut's path: the desktop, "\", a name of 15 characters and ".lnk".
+    const auto link = [](std::size_t desktop) { return desktop + 1 + 15 + 4; };
+    const struct {
+        const char* what;
+        std::size_t desktop, linkPath;
+        std::vector<WideText> names;
+    } cases[] = {
+        {"an ordinary desktop", 22, link(22), kAllLong},
+        {"the long names just fit", 231, link(231), kAllLong},
+        {"only the first long name fits", 232, link(232), Names(1)},
+        {"the first long name ends at 259", 233, link(233), Names(1)},
+        {"only short names fit", 234, link(234), Names(0)},
+        {"the short names end at 259", 249, link(249), Names(0)},
+        {"the shortcut's own path of 259 is all that fits", 250, 259, {}},
+        {"a short name of the shortcut that fits", 254, 259, {}},
+        {"nothing fits: as before", 250, 260, kAllLong},
+        {"a desktop longer than any path", 300, link(300), kAllLong},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortcut::TemporaryLinkNames(0x1A2B, c.desktop, c.linkPath), c.names) << c.what;
+        if (c.linkPath > shortcut::kLongestLinkPath) continue;
+        for (const auto& name : c.names) {
+            EXPECT_LE(c.desktop + 1 + name.size(), shortcut::kLongestLinkPath) << c.what;
+        }
+    }
+}
+
+TEST(TemporaryLinkNames, NamedByTheProcessInEightDigits) {
+    EXPECT_EQ(shortcut::TemporaryLinkNames(0xFFFFFFFF, 22, 42).front(),
+              L"Vnt-shortcut-FFFFFFFF.tmp");
+    EXPECT_EQ(shortcut::TemporaryLinkNames(0, 22, 42).back(), L"Vnt-shortcut-00000000-9.tmp");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/patience.h"
 #include "app/run_failure.h"
 #include "app/stages.h"
+#include "base/paths.h"
 #include "messages/error_box.h"
 #include "messages/messages.h"
 #include "messages/system_message.h"
@@ -207,14 +208,17 @@ class SavePlaces {
 // patience of the move for another program that looks at a file just written.
 class SavedFile {
   public:
+    // No file: nothing was saved.
+    SavedFile() = default;
     explicit SavedFile(WideText path) : path_(std::move(path)) {}
     SavedFile(SavedFile&& other) noexcept : path_(std::move(other.path_)), kept_(other.kept_) {
         other.kept_ = true;
     }
     SavedFile& operator=(SavedFile&&) = delete;
     ~SavedFile() {
-        if (!kept_) RemovePatiently(path_, kFilePatienceMs);
+        if (!kept_ && !path_.empty()) RemovePatiently(path_, kFilePatienceMs);
     }
+    explicit operator bool() const { return !path_.empty(); }
     const WideText& Path() const { return path_; }
     void Keep() { kept_ = true; }
 
@@ -225,15 +229,12 @@ class SavedFile {
 
 // Saves the shortcut at the next place; the file when the save worked. A save onto the name
 // itself that failed leaves what is there.
-std::optional<SavedFile> SaveAtNextPlace(platform::ShellLink& link, SavePlaces& places) {
+SavedFile SaveAtNextPlace(platform::ShellLink& link, SavePlaces& places) {
     const auto path = places.Next();
-    if (!path) return std::nullopt;
-    if (places.Straight()) {
-        if (!link.Save(*path)) return std::nullopt;
-        return std::optional<SavedFile>(std::in_place, *path);
-    }
-    std::optional<SavedFile> file(std::in_place, *path);
-    if (!link.Save(*path)) return std::nullopt;
+    if (!path) return {};
+    if (places.Straight()) return link.Save(*path) ? SavedFile(*path) : SavedFile();
+    SavedFile file(*path);
+    if (!link.Save(*path)) return {};
     return file;
 }
 
@@ -241,19 +242,18 @@ std::optional<SavedFile> SaveAtNextPlace(platform::ShellLink& link, SavePlaces& 
 // not kept, the shortcut is saved once more with the short forms of the paths lost, at a place
 // of its own, so that another program still looking at the first file does not stop the second
 // save; the first file is then removed.
-std::optional<SavedFile> SaveChecked(platform::ShellLink& link, const LinkTexts& meant,
-                                     SavePlaces& places) {
-    auto first = SaveAtNextPlace(link, places);
-    if (!first) return std::nullopt;
-    const auto lost = Lost(first->Path(), meant);
+SavedFile SaveChecked(platform::ShellLink& link, const LinkTexts& meant, SavePlaces& places) {
+    SavedFile first = SaveAtNextPlace(link, places);
+    if (!first) return {};
+    const auto lost = Lost(first.Path(), meant);
     if (!lost.Any()) return first;
     const auto shortForms = InShortForms(meant, lost);
-    if (!shortForms) return std::nullopt;
+    if (!shortForms) return {};
     SetFields(link, *shortForms);
-    auto second = SaveAtNextPlace(link, places);
-    if (!second) return std::nullopt;
-    if (places.Straight()) first->Keep();  // one file, saved twice: the second owns it
-    if (Lost(second->Path(), meant).Any()) return std::nullopt;
+    SavedFile second = SaveAtNextPlace(link, places);
+    if (!second) return {};
+    if (places.Straight()) first.Keep();  // one file, saved twice: the second owns it
+    if (Lost(second.Path(), meant).Any()) return {};
     return second;
 }
 
@@ -276,6 +276,38 @@ bool MoveOntoName(SavedFile& file, const WideText& linkPath, bool straight, bool
         platform::NotifyShell(platform::ShellChange::Renamed, file.Path(), linkPath);
     }
     return true;
+}
+
+// Saves the shortcut, checks it and moves it onto its name; every other file it was saved in is
+// gone when this returns.
+bool SaveOntoName(platform::ShellLink& link, const LinkTexts& meant, SavePlaces& places,
+                  const WideText& linkPath, bool replacing) {
+    SavedFile checked = SaveChecked(link, meant, places);
+    return checked && MoveOntoName(checked, linkPath, places.Straight(), replacing);
+}
+
+// A shortcut the user has under the name, renamed aside to the first temporary name not taken
+// (a rename takes paths of any length; only the link object is bound to kLongestLinkPath): its
+// path, empty when it could not be renamed.
+WideText SetAside(const WideText& desktop, const WideText& linkPath) {
+    for (const WideText& name : shortcut::TemporaryLinkNames(platform::ProcessId(), desktop.size(),
+                                                             shortcut::kLongestLinkPath + 1)) {
+        const WideText aside = paths::ExtendedLengthPath(desktop + L"\\" + name);
+        const RenameResult renamed = RenamePatiently(linkPath, aside, kFilePatienceMs);
+        if (renamed == RenameResult::Renamed) return aside;
+        if (renamed == RenameResult::Failed) break;
+    }
+    return {};
+}
+
+// The shortcut set aside back under its name, where the new one was not kept; else removed.
+void PutBack(const WideText& aside, const WideText& linkPath, bool newKept) {
+    if (aside.empty()) return;
+    if (newKept) {
+        RemovePatiently(aside, kFilePatienceMs);
+    } else {
+        MovePatiently(aside, linkPath, kFilePatienceMs);
+    }
 }
 
 }  // namespace
@@ -306,9 +338,21 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     // shortcut that starts what was meant replaces one the user has under its name.
     const bool replacing = platform::EntryAt(linkPath) != files::Entry::None;
     SavePlaces places(*desktop, linkPath);
-    auto checked = SaveChecked(link, meant, places);
-    if (!checked || !MoveOntoName(*checked, linkPath, places.Straight(), replacing)) {
-        throw RunFailure(messages::WithValue(messages::kCannotSave, linkPath));
+    // Saved straight onto the name, a shortcut of that name is set aside first, so that a check
+    // that fails loses nothing.
+    const WideText longLinkPath = paths::ExtendedLengthPath(linkPath);
+    const WideText aside =
+        places.Straight() && replacing ? SetAside(*desktop, longLinkPath) : WideText();
+    bool kept = false;
+    if (!(places.Straight() && replacing) || !aside.empty()) {
+        try {
+            kept = SaveOntoName(link, meant, places, linkPath, replacing);
+        } catch (...) {
+            PutBack(aside, longLinkPath, false);
+            throw;
+        }
+        PutBack(aside, longLinkPath, kept);
     }
+    if (!kept) throw RunFailure(messages::WithValue(messages::kCannotSave, linkPath));
     return saved;
 }

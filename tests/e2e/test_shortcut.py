@@ -361,6 +361,36 @@ class ALivedInDesktop(ShortcutCase):
                 held = taken / "inside.txt" if what == "folder" else taken
                 self.assertEqual(held.read_bytes(), b"theirs")
 
+    def test_a_desktop_where_only_the_shortcuts_own_name_fits(self):
+        # A desktop of 251 characters: "A.lnk" fits the link object's 259, no temporary name
+        # does, so the shortcut is saved straight onto its name. The user's shortcut of that
+        # name is set aside first and comes back when the check fails (a target longer than a
+        # program can be started by).
+        deep = self.wine.prefix / "drive_c" / "deep"
+        self.addCleanup(shutil.rmtree, deep, ignore_errors=True)
+        desktop = deep / ("d" * (251 - len("C:\\deep\\")))
+        desktop.mkdir(parents=True, exist_ok=True)
+        self.assertEqual(len(self.wine.windows_path(desktop)), 251)
+        shell_folders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+        self.wine.reg_add(shell_folders, "Desktop", "REG_EXPAND_SZ", self.wine.windows_path(desktop))
+        self.addCleanup(self.wine.reg_add, shell_folders, "Desktop", "REG_EXPAND_SZ",
+                        "%USERPROFILE%\\Desktop")
+        for what, exe, saved in (("the check passes", "FLASHPOINTRESISTANCE.EXE", True),
+                                 ("the check fails", "G" * 255, False)):
+            with self.case(what):
+                (desktop / "A.lnk").write_bytes(b"the user's own")
+                folder = self.new_folder("deep", settings(shortcut_name="A", shortcut_exe=exe))
+                if saved:
+                    self.run_to_end(folder)
+                    self.assertEqual(read_shortcut(desktop / "A.lnk")["Local path"],
+                                     "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+                else:
+                    box, _ = self.run_failing(folder)
+                    self.assertErrorBox(box, "Impossible d'enregistrer le raccourci "
+                                        f"{self.wine.windows_path(desktop)}\\A.lnk.")
+                    self.assertEqual((desktop / "A.lnk").read_bytes(), b"the user's own")
+                self.assertEqual(sorted(p.name for p in desktop.iterdir()), ["A.lnk"])
+
     def test_the_shell_is_told(self):
         # Wine's shell shows no desktop, so the calls are read: after the move, a new shortcut
         # as the temporary file renamed; one that replaced another as that one updated, and the

@@ -68,7 +68,7 @@ struct LinkTexts {
 };
 
 // The link object made; a run failure where there is none.
-platform::ShellLink& Open(std::variant<platform::ShellLink, platform::ShellLinkFailure>& made) {
+platform::ShellLink& Open(platform::MadeShellLink& made) {
     if (const auto* failure = std::get_if<platform::ShellLinkFailure>(&made)) {
         throw RunFailure(failure->noInterface ? WideText(messages::kNoInterface)
                                               : ComErrorMessage(failure->comError));

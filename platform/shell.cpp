@@ -21,7 +21,7 @@ struct ShellLink::Interfaces {
     ComPtr<IPersistFile> file;
 };
 
-std::variant<ShellLink, ShellLinkFailure> ShellLink::Make() {
+MadeShellLink ShellLink::Make() {
     auto interfaces = std::make_unique<Interfaces>();
     const HRESULT result =
         CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
@@ -31,8 +31,7 @@ std::variant<ShellLink, ShellLinkFailure> ShellLink::Make() {
         !interfaces->file.QueryFrom(interfaces->object, __uuidof(IPersistFile))) {
         return ShellLinkFailure{true, 0};
     }
-    return std::variant<ShellLink, ShellLinkFailure>(std::in_place_type<ShellLink>, Key(),
-                                                     std::move(interfaces));
+    return MadeShellLink(std::in_place_type<ShellLink>, Key(), std::move(interfaces));
 }
 
 ShellLink::ShellLink(Key, std::unique_ptr<Interfaces> interfaces)

@@ -17,6 +17,10 @@ struct ShellLinkFailure {
     std::uint32_t comError;
 };
 
+class ShellLink;
+// A link object made whole, or why there is none.
+using MadeShellLink = std::variant<ShellLink, ShellLinkFailure>;
+
 // A shell link (CLSID_ShellLink) driven through IShellLinkW and IPersistFile: only made whole,
 // with both interfaces, which are released when it goes out of scope.
 class ShellLink {
@@ -29,7 +33,7 @@ class ShellLink {
 
   public:
     // Creates the object and asks it for both interfaces: the link, or why there is none.
-    static std::variant<ShellLink, ShellLinkFailure> Make();
+    static MadeShellLink Make();
 
     ShellLink(Key, std::unique_ptr<Interfaces> interfaces);
     ~ShellLink();

@@ -1,12 +1,13 @@
 /* windowslink.dll: a shell link object that reads a target back as Windows' shell does.
  *
  * Registered in place of the shell link class's server, it makes the system's own link object
- * (from shell32's class factory) and hands every call on to it, but for one: the target it gives
- * back is, for a file that exists, the path as the disk spells it (each part's letter case, the
- * long form of an 8.3 name, an upper-case drive letter), as Windows' shell keeps it, where Wine's
- * gives back the text it was handed; and a target set with environment variables is given back
- * expanded, as Windows' shell does (it keeps the variable form beside the expanded path), where
- * Wine's takes the variables for a relative path's letters.
+ * (from shell32's class factory) and hands every call on to it, but for the target, which it
+ * takes and gives back as Windows' shell does where Wine's keeps the text it was handed:
+ * - one set with environment variables is taken expanded (Windows' shell stores the variable
+ *   form beside the expanded path and gives back the latter; Wine's takes the variables for a
+ *   relative path's letters);
+ * - one that names an existing file is given back as the disk spells it (each part's letter
+ *   case, the long form of an 8.3 name, an upper-case drive letter).
  *
  * The environment variable WINDOWSLINK_FAULT gives it a fault of another shell:
  *   load-fails  no saved shortcut can be read (Load fails);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/patience.h"
@@ -69,10 +70,13 @@ struct LinkTexts {
     std::int32_t iconIndex = 0;
 };
 
-// A link object with the interfaces the stage uses.
-void Open(platform::ShellLink& link) {
-    if (const auto error = link.Create()) throw RunFailure(ComErrorMessage(error));
-    if (!link.QueryInterfaces()) throw RunFailure(messages::kNoInterface);
+// The link object made; a run failure where there is none.
+platform::ShellLink& Open(platform::MadeShellLink& made) {
+    if (const auto* failure = std::get_if<platform::ShellLinkFailure>(&made)) {
+        throw RunFailure(failure->noInterface ? WideText(messages::kNoInterface)
+                                              : ComErrorMessage(failure->comError));
+    }
+    return *std::get_if<platform::ShellLink>(&made);
 }
 
 void SetFields(platform::ShellLink& link, const LinkTexts& texts) {
@@ -129,16 +133,17 @@ constexpr std::size_t kPathRoom = 32768;
 // The shortcut saved at `path` as a double click reads it, with room for each field to be longer
 // than the one meant, so that a field kept whole is told from one that only begins the same.
 std::optional<LinkTexts> ReadBack(const WideText& path, const LinkTexts& meant) {
-    platform::ShellLink link;
-    if (link.Create() || !link.QueryInterfaces() || !link.Load(path)) return std::nullopt;
+    auto made = platform::ShellLink::Make();
+    auto* link = std::get_if<platform::ShellLink>(&made);
+    if (!link || !link->Load(path)) return std::nullopt;
     const auto room = [](const WideText& text) { return std::max(text.size() + 1, kPathRoom); };
     LinkTexts read;
-    read.target = link.TargetPath(room(meant.target));
-    read.workingDirectory = link.WorkingDirectory(room(meant.workingDirectory));
-    read.arguments = link.Arguments(room(meant.arguments));
-    read.description = link.Description(room(meant.description));
+    read.target = link->TargetPath(room(meant.target));
+    read.workingDirectory = link->WorkingDirectory(room(meant.workingDirectory));
+    read.arguments = link->Arguments(room(meant.arguments));
+    read.description = link->Description(room(meant.description));
     int index = 0;
-    read.iconLocation = link.IconLocation(room(meant.iconLocation), index);
+    read.iconLocation = link->IconLocation(room(meant.iconLocation), index);
     read.iconIndex = index;
     return read;
 }
@@ -152,10 +157,15 @@ shortcut::LostFields Lost(const WideText& path, const LinkTexts& meant) {
 }
 
 // The short (8.3) form of a path the shell did not keep: its letters are all in every code
-// page, and it is short enough for any shell. Empty where there is none, or it is no other text.
+// page, and it is short enough for any shell. Where the path as written names nothing, that of
+// its environment variables' expansion (a shell may take a variable for a folder's name), which
+// may be the expansion itself. Empty where there is none, or it is no other text.
 WideText ShortForm(const WideText& path) {
-    const WideText shortPath = platform::ShortPath(platform::FullPath(path));
-    return shortPath == path ? WideText() : shortPath;
+    for (const WideText& text : {path, platform::ExpandEnvironment(path)}) {
+        const WideText shortPath = platform::ShortPath(platform::FullPath(text));
+        if (!shortPath.empty()) return shortPath == path ? WideText() : shortPath;
+    }
+    return {};
 }
 
 // The paths that the saved shortcut lost, in their short forms; nothing when a lost field has
@@ -320,8 +330,8 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
         throw RunFailure(messages::WithValue(messages::kBadName, texts.name));
     }
 
-    platform::ShellLink link;
-    Open(link);
+    auto made = platform::ShellLink::Make();
+    platform::ShellLink& link = Open(made);
     LinkTexts meant{
         texts.targetPath, texts.workingDirectory, texts.arguments, texts.description, {}, 0};
     if (!saved.iconFile.empty()) {

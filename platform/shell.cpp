@@ -21,20 +21,22 @@ struct ShellLink::Interfaces {
     ComPtr<IPersistFile> file;
 };
 
-ShellLink::ShellLink() : interfaces_(std::make_unique<Interfaces>()) {}
-ShellLink::~ShellLink() = default;
-
-std::uint32_t ShellLink::Create() {
+MadeShellLink ShellLink::Make() {
+    auto interfaces = std::make_unique<Interfaces>();
     const HRESULT result =
         CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                         __uuidof(IUnknown), interfaces_->object.put());
-    return FAILED(result) ? static_cast<std::uint32_t>(result) : 0;
+                         __uuidof(IUnknown), interfaces->object.put());
+    if (FAILED(result)) return ShellLinkFailure{false, static_cast<std::uint32_t>(result)};
+    if (!interfaces->link.QueryFrom(interfaces->object, __uuidof(IShellLinkW)) ||
+        !interfaces->file.QueryFrom(interfaces->object, __uuidof(IPersistFile))) {
+        return ShellLinkFailure{true, 0};
+    }
+    return MadeShellLink(std::in_place_type<ShellLink>, Key(), std::move(interfaces));
 }
 
-bool ShellLink::QueryInterfaces() {
-    return interfaces_->link.QueryFrom(interfaces_->object, __uuidof(IShellLinkW)) &&
-           interfaces_->file.QueryFrom(interfaces_->object, __uuidof(IPersistFile));
-}
+ShellLink::ShellLink(Key, std::unique_ptr<Interfaces> interfaces)
+    : interfaces_(std::move(interfaces)) {}
+ShellLink::~ShellLink() = default;
 
 void ShellLink::SetPath(const WideText& path) { interfaces_->link->SetPath(path.c_str()); }
 

@@ -4,24 +4,41 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "base/text.h"
 
 namespace platform {
 
-// A shell link (CLSID_ShellLink) driven through IShellLinkW and IPersistFile. Its interfaces
-// are released when it goes out of scope.
+// Why no link object was made: the object lacks IShellLinkW or IPersistFile, or else its
+// creation failed with the COM error code.
+struct ShellLinkFailure {
+    bool noInterface;
+    std::uint32_t comError;
+};
+
+class ShellLink;
+// A link object made whole, or why there is none.
+using MadeShellLink = std::variant<ShellLink, ShellLinkFailure>;
+
+// A shell link (CLSID_ShellLink) driven through IShellLinkW and IPersistFile: only made whole,
+// with both interfaces, which are released when it goes out of scope.
 class ShellLink {
+    struct Interfaces;
+    // Only Make can name it, so only Make builds a link.
+    class Key {
+        Key() {}
+        friend class ShellLink;
+    };
+
   public:
-    ShellLink();
+    // Creates the object and asks it for both interfaces: the link, or why there is none.
+    static MadeShellLink Make();
+
+    ShellLink(Key, std::unique_ptr<Interfaces> interfaces);
     ~ShellLink();
     ShellLink(const ShellLink&) = delete;
     ShellLink& operator=(const ShellLink&) = delete;
-
-    // Creates the object; 0 on success, else the COM error code.
-    std::uint32_t Create();
-    // Asks the object for IShellLinkW and IPersistFile; false when it lacks one.
-    bool QueryInterfaces();
 
     // The setters' results are not checked.
     void SetPath(const WideText& path);
@@ -45,8 +62,7 @@ class ShellLink {
     WideText IconLocation(std::size_t room, int& index) const;
 
   private:
-    struct Interfaces;
-    std::unique_ptr<Interfaces> interfaces_;
+    const std::unique_ptr<Interfaces> interfaces_;
 };
 
 // The system's message text for an error code in `language` (a LANGID; up to 256 characters),

@@ -32,10 +32,11 @@ class DoubleClickCase(EncodingCase):
     def record_file(self):
         return self.wine.prefix / "drive_c" / "vnt-tools" / "recorded.txt"
 
-    def install(self, folder, file_name, installed=True):
-        """The install folder C:\\FOLDER in the registry, holding the recorder as FILE_NAME, or
-        without such a file where not `installed`; the folder's Windows path."""
-        self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\" + folder)
+    def install(self, folder, file_name, installed=True, stored=None):
+        """The install folder C:\\FOLDER in the registry (or the value `stored`, a kind and the
+        data), holding the recorder as FILE_NAME, or without such a file where not `installed`;
+        the folder's Windows path."""
+        self.wine.reg_add(GAME_KEY, "MAIN", *(stored or ("REG_SZ", "C:\\" + folder)))
         recorder = self.wine.prefix / "drive_c" / "vnt-tools" / "recorder.exe"
         game = self.install_game(f"C:\\{folder}\\{file_name}", recorder.read_bytes())
         if not installed:
@@ -73,10 +74,15 @@ class DoubleClickCase(EncodingCase):
                 self.wine.reg_add(server, "ThreadingModel", "REG_SZ", "Apartment")
             yield
 
-    def run_with(self, shell, program):
+    def faulty(self, fault=None):
+        """The environment of a run under code page 1252 whose stand-in link object has that
+        fault (windowslink.c), or none."""
+        return dict(self.code_page("1252"), **({"WINDOWSLINK_FAULT": fault} if fault else {}))
+
+    def run_with(self, shell, program, fault=None):
         """Runs Vnt.exe in `program` under code page 1252 to its end with that link object."""
         with self.link_object(shell):
-            self.run_to_end(program, extra_env=self.code_page("1252"))
+            self.run_to_end(program, extra_env=self.faulty(fault))
 
     def assertStarted(self, record, target):
         """The recorder was started as the file `target`, in its folder, with the arguments."""
@@ -124,6 +130,19 @@ class LettersOfEveryKind(DoubleClickCase):
                     self.wait_gone(program / "Vnt.ini", program / "Vnt.exe")
                     self.assertStarted(self.double_click(), folder + "\\" + exe)
 
+    def test_an_icon_whose_letters_are_lost_is_saved_by_its_short_form(self):
+        # A shell that keeps only the ANSI letters of the icon's path, as Wine's does of a
+        # target's: the icon beside a Cyrillic target is saved by its short form too.
+        folder = self.install("Игры\\OFP", "Игра.exe")
+        self.install_game(folder + "\\ofp.ico", b"the icon")
+        data = settings_text(shortcut_exe="Игра.exe", shortcut_icon="ofp.ico").encode("utf-8")
+        self.run_with(SHELLS[1], self.new_folder("icon", data), fault="ansi-icons")
+        self.assertEqual(self.wine.wine(folder + "\\Игра.exe").returncode, 0)
+        short_folder = self.recorded()["module_short"].rsplit("\\", 1)[0]
+        self.assertNotEqual(short_folder, folder)
+        self.assertEqual(self.saved()["Icon location"].casefold(),
+                         (short_folder + "\\ofp.ico").casefold())
+
     def test_a_target_not_installed_keeps_its_text_or_stops_the_run(self):
         for what, install_folder, exe, kept in TARGETS:
             with self.case(letters=what):
@@ -149,22 +168,43 @@ class LettersOfEveryKind(DoubleClickCase):
                     self.assertRefused(self.new_folder("letters", data), shell)
 
 
+class AnInstallFolderWithAVariable(DoubleClickCase):
+    def test_the_shortcut_starts_the_game(self):
+        # The program hands the shell the variable form. Wine's shell takes it as a relative
+        # path: the shortcut is saved with the expanded path's short form. Windows' shell keeps
+        # the variable form and gives back the expanded path.
+        for shell in SHELLS:
+            for folder, exe in (("Games\\OFP", "Game.exe"), ("Игры\\OFP", "Игра.exe")):
+                with self.case(shell=shell, folder=folder):
+                    stored = ("REG_EXPAND_SZ", "%SystemDrive%\\" + folder)
+                    target = self.install(folder, exe, stored=stored) + "\\" + exe
+                    data = settings_text(shortcut_exe=exe, end_del="1").encode("utf-8")
+                    program = self.new_folder("variable", data)
+                    self.run_with(shell, program)
+                    self.wait_gone(program / "Vnt.ini", program / "Vnt.exe")
+                    self.assertStarted(self.double_click(), target)
+
+
 class TheUsersOwnShortcut(DoubleClickCase):
     def test_a_shortcut_of_that_name_stays_when_the_check_fails(self):
         cases = [
-            # (what, install folder, target's file name, installed, other settings)
-            ("a target whose letters are lost", "Игры\\OFP", "Игра.exe", False, {}),
+            # (what, install folder, target's file name, installed, other settings, the link
+            # object's fault (windowslink.dll) or None for Wine's shell)
+            ("a target whose letters are lost", "Игры\\OFP", "Игра.exe", False, {}, None),
             ("arguments cut off", "Games\\OFP", "Game.exe", True,
-             dict(shortcut_parameters="a" * 100000)),
+             dict(shortcut_parameters="a" * 100000), None),
+            ("a saved shortcut that cannot be read", "Games\\OFP", "Game.exe", True, {},
+             "load-fails"),
         ]
-        for what, install_folder, exe, installed, values in cases:
+        for what, install_folder, exe, installed, values, fault in cases:
             with self.case(what):
                 self.install(install_folder, exe, installed)
                 theirs = self.wine.desktop() / LINK
                 theirs.write_bytes(b"the user's own shortcut")
                 data = settings_text(shortcut_exe=exe, end_del="1", **values).encode("utf-8")
                 program = self.new_folder("theirs", data)
-                box, _ = self.run_failing(program, extra_env=self.code_page("1252"))
+                with self.link_object(SHELLS[1] if fault else SHELLS[0]):
+                    box, _ = self.run_failing(program, extra_env=self.faulty(fault))
                 desktop = self.wine.windows_path(self.wine.desktop())
                 self.assertErrorBox(box, f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.")
                 self.assertEqual([p.name for p in self.wine.desktop().iterdir()], [LINK])

@@ -1,10 +1,18 @@
 /* windowslink.dll: a shell link object that reads a target back as Windows' shell does.
  *
  * Registered in place of the shell link class's server, it makes the system's own link object
- * (from shell32's class factory) and hands every call on to it, but for one: the target it gives
- * back is, for a file that exists, the path as the disk spells it (each part's letter case, the
- * long form of an 8.3 name, an upper-case drive letter), as Windows' shell keeps it, where Wine's
- * gives back the text it was handed. */
+ * (from shell32's class factory) and hands every call on to it, but for the target, which it
+ * takes and gives back as Windows' shell does where Wine's keeps the text it was handed:
+ * - one set with environment variables is taken expanded (Windows' shell stores the variable
+ *   form beside the expanded path and gives back the latter; Wine's takes the variables for a
+ *   relative path's letters);
+ * - one that names an existing file is given back as the disk spells it (each part's letter
+ *   case, the long form of an 8.3 name, an upper-case drive letter).
+ *
+ * The environment variable WINDOWSLINK_FAULT gives it a fault of another shell:
+ *   load-fails  no saved shortcut can be read (Load fails);
+ *   ansi-icons  the icon's path keeps only the letters of the ANSI code page, each other one
+ *               a "?", as Wine's shell keeps a target. */
 #define COBJMACROS
 #include "com_server.h"
 // com_server.h first: it brings the Windows types.
@@ -50,6 +58,13 @@ static void disk_spelling(wchar_t* path, int room) {
     }
     if (full[length - 1] == L'\\') lstrcatW(spelled, L"\\");
     if (lstrlenW(spelled) < room) lstrcpyW(path, spelled);
+}
+
+/* True when WINDOWSLINK_FAULT names `fault`. */
+static BOOL has_fault(const wchar_t* fault) {
+    wchar_t value[32];
+    const DWORD length = GetEnvironmentVariableW(L"WINDOWSLINK_FAULT", value, 32);
+    return length && length < 32 && !lstrcmpW(value, fault);
 }
 
 /* IShellLinkW */
@@ -132,9 +147,19 @@ static HRESULT STDMETHODCALLTYPE resolve(IShellLinkW* self, HWND window, DWORD f
     return IShellLinkW_Resolve(from_link(self)->inner, window, flags);
 }
 static HRESULT STDMETHODCALLTYPE set_icon_location(IShellLinkW* self, LPCWSTR text, int index) {
+    static wchar_t kept[32768];
+    static char ansi[4 * 32768];
+    if (text && has_fault(L"ansi-icons") &&
+        WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, NULL, NULL) &&
+        MultiByteToWideChar(CP_ACP, 0, ansi, -1, kept, 32768)) {
+        text = kept;
+    }
     return IShellLinkW_SetIconLocation(from_link(self)->inner, text, index);
 }
 static HRESULT STDMETHODCALLTYPE set_path(IShellLinkW* self, LPCWSTR path) {
+    static wchar_t expanded[32768];
+    const DWORD length = path ? ExpandEnvironmentStringsW(path, expanded, 32768) : 0;
+    if (length && length <= 32768) path = expanded;
     return IShellLinkW_SetPath(from_link(self)->inner, path);
 }
 static IShellLinkWVtbl link_vtbl = {
@@ -178,6 +203,7 @@ static HRESULT STDMETHODCALLTYPE is_dirty(IPersistFile* self) {
     return IPersistFile_IsDirty(from_file(self)->innerFile);
 }
 static HRESULT STDMETHODCALLTYPE load(IPersistFile* self, LPCOLESTR path, DWORD mode) {
+    if (has_fault(L"load-fails")) return E_FAIL;
     return IPersistFile_Load(from_file(self)->innerFile, path, mode);
 }
 static HRESULT STDMETHODCALLTYPE save(IPersistFile* self, LPCOLESTR path, BOOL remember) {

@@ -115,13 +115,15 @@ WideText SystemMessage(std::uint32_t code, std::uint32_t language) {
 }
 
 std::optional<WideText> DesktopDirectory() {
-    LPITEMIDLIST item = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &item)) || !item) {
+    // The path alone: SHGetSpecialFolderLocation finds the same path and then parses it into an
+    // item list (some 0.6 ms under Wine) that SHGetPathFromIDList turns back into it. Both fail
+    // where the folder is absent.
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT,
+                                buffer)) ||
+        buffer[0] == L'\0') {
         return std::nullopt;
     }
-    Unique<LPITEMIDLIST, CoTaskMemFree> owner(item);
-    wchar_t buffer[MAX_PATH + 1] = {};
-    if (!SHGetPathFromIDListW(item, buffer) || buffer[0] == L'\0') return std::nullopt;
     return WideText(buffer);
 }
 

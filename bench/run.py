@@ -32,8 +32,8 @@ started from inside the Wine session by bench/starter.exe (CreateProcess, as a d
 a running desktop starts a program: no `wine` launcher and no Unix process start around each
 run) and timed from their start to their end, one of each per round, in reverse order every
 other round; the full run is compared with each of the others in the same round (the quotient
-of their times), with the floor's times beside them. Here the some 3 ms a part of the program
-costs are some 4% of a run, where the table above spreads them over two cold starts.
+of their times), with the floor's times beside them. There a part of the program that costs
+1 ms is some 1.3% of a run, where the pairs above spread it over two starts through `wine`.
 
 Settings scaling: full runs on settings files of growing length, up to one just under the
 64 MiB the program accepts; a program that fails on that file is reported so, not measured.
@@ -306,12 +306,16 @@ class Bench:
     def warm_programs(self, floor, by_key):
         """The warm session's programs: the floor, the minimal program, the script, each
         build's full run."""
+        chosen = [floor, by_key["minimal"], by_key["script"]]
+        return self.warm_programs_of(chosen + [by_key[tag + "full"] for tag, _, _ in self.vnts])
+
+    @staticmethod
+    def warm_programs_of(programs):
+        """Programs as warm_session takes them: their command lines."""
         def command(program):
             return " ".join(f'"{arg}"' if " " in arg else arg for arg in program["argv"])
-        chosen = [floor, by_key["minimal"], by_key["script"]]
-        chosen += [by_key[tag + "full"] for tag, _, _ in self.vnts]
         return [{"name": p["name"], "key": p["key"], "command": command(p), "done": p["done"]}
-                for p in chosen]
+                for p in programs]
 
     def measured(self, program, label, size=None):
         """SCALING_RUNS runs of a program through GNU time: times and peak memory."""

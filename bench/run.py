@@ -27,6 +27,14 @@ round by round (the quotient of their ratios to the floor), so a change of the p
 measured against a baseline with the same noise as the baseline against itself. After each
 timed run the job's result is checked and removed, so a broken program can't look fast.
 
+Warm session: the full run, the minimal program and the script (and the baseline's full run),
+started from inside the Wine session by bench/starter.exe (CreateProcess, as a double click on
+a running desktop starts a program: no `wine` launcher and no Unix process start around each
+run) and timed from their start to their end, one of each per round, in reverse order every
+other round; the full run is compared with each of the others in the same round (the quotient
+of their times), with the floor's times beside them. There a part of the program that costs
+1 ms is some 1.3% of a run, where the pairs above spread it over two starts through `wine`.
+
 Settings scaling: full runs on settings files of growing length, up to one just under the
 64 MiB the program accepts; a program that fails on that file is reported so, not measured.
 
@@ -61,6 +69,7 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from winelab import Wine, read_shortcut  # noqa: E402
 
 PAIRS = 20  # timed pairs (floor, program) per program, unless --rounds says otherwise
+WARM_ROUNDS = 40  # rounds of the warm session: some 0.3 s each
 SCALING_RUNS = 5  # timed full runs per settings size
 SCALING_LINES = [1_000, 100_000, 1_000_000]
 SETTINGS_BOUND = 64 * 2**20  # bytes; the program refuses a larger settings file
@@ -181,7 +190,7 @@ class Bench:
         install.mkdir(parents=True, exist_ok=True)
         shutil.copy(self.build / "bench" / "blank.exe", install / "FLASHPOINTRESISTANCE.EXE")
         for exe in ["blank.exe", "minimal.exe", "minimal_save_only.exe", "keepalive.exe",
-                    "peer.exe", "read_floor.exe"]:
+                    "starter.exe", "peer.exe", "read_floor.exe"]:
             shutil.copy(self.build / "bench" / exe, self.work / exe)
         shutil.copy(ROOT / "bench" / "peers" / "peer.vbs", self.work / "peer.vbs")
         for tag, _, exe in self.vnts:
@@ -271,6 +280,42 @@ class Bench:
                 results[program["key"]]["ratios"].append(seconds / base)
                 results[program["key"]]["ms"].append(seconds * 1000)
         return results
+
+    def warm_session(self, programs):
+        """WARM_ROUNDS rounds of starter.exe over `programs` (name, key, command line, the file
+        the run writes or None), in one call: each run's milliseconds by key, round by round."""
+        results_file = self.work / "warm-session.txt"
+        argv = ["taskset", "-c", self.cpu, "wine", self.win(self.work / "starter.exe"),
+                self.win(results_file), str(WARM_ROUNDS)]
+        for program in programs:
+            argv += [self.win(program["done"]) if program["done"] else "-", program["command"]]
+        log(f"warm session: {WARM_ROUNDS} rounds of {len(programs)} programs from inside Wine")
+        code = subprocess.run(argv, env=self.wine.env, cwd=self.drive_c, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=RUN_TIMEOUT).returncode
+        ms = {program["key"]: [] for program in programs}
+        for line in results_file.read_text().splitlines():
+            fields = line.split()
+            if fields[0] == "failed":
+                raise RunFailed(f"warm session: {programs[int(fields[1])]['name']} failed")
+            ms[programs[int(fields[1])]["key"]].append(float(fields[2]) * 1000)
+        if code != 0 or any(len(times) != WARM_ROUNDS for times in ms.values()):
+            raise RunFailed(f"warm session: starter.exe ended with {code}")
+        return ms
+
+    def warm_programs(self, floor, by_key):
+        """The warm session's programs: the floor, the minimal program, the script, each
+        build's full run."""
+        chosen = [floor, by_key["minimal"], by_key["script"]]
+        return self.warm_programs_of(chosen + [by_key[tag + "full"] for tag, _, _ in self.vnts])
+
+    @staticmethod
+    def warm_programs_of(programs):
+        """Programs as warm_session takes them: their command lines."""
+        def command(program):
+            return " ".join(f'"{arg}"' if " " in arg else arg for arg in program["argv"])
+        return [{"name": p["name"], "key": p["key"], "command": command(p), "done": p["done"]}
+                for p in programs]
 
     def measured(self, program, label, size=None):
         """SCALING_RUNS runs of a program through GNU time: times and peak memory."""
@@ -375,6 +420,7 @@ class Bench:
             self.warm_up([floor] + programs)
             results = self.pairs(floor, programs)
             by_key = {p["key"]: p for p in programs}
+            warm = self.warm_session(self.warm_programs(floor, by_key))
             scaling = self.scaling(floor, by_key["minimal"], by_key)
             shapes = self.shapes(by_key)
             version = self.wine.wine("--version").stdout.decode().strip()
@@ -384,7 +430,7 @@ class Bench:
                 self.keepalive.wait()
             self.wine.stop()
         report = Report([floor] + programs, results, scaling, shapes, f"{version}, 32-bit prefix, "
-                        f"all on CPU {self.cpu}", time.perf_counter() - begun).text()
+                        f"all on CPU {self.cpu}", time.perf_counter() - begun, warm).text()
         print(report)
         (self.build / "bench-results.md").write_text(report)
 
@@ -459,8 +505,9 @@ def spread(values, digits=1):
 
 
 class Report:
-    def __init__(self, programs, results, scaling, shapes, setting, took):
+    def __init__(self, programs, results, scaling, shapes, setting, took, warm):
         self.programs, self.results, self.scaling = programs, results, scaling
+        self.warm = warm
         self.shapes = shapes
         self.setting, self.took = setting, took
         self.rounds = len(results["full"]["ratios"])
@@ -477,6 +524,7 @@ class Report:
                f"Run time: {self.rounds} pairs (floor run, then the program) per program; ratio = "
                "program time / floor time, pair by pair.", ""]
         out += self.time_table() + [""] + self.comparisons() + [""] + self.time_targets() + [""]
+        out += self.warm_table() + [""] + self.warm_targets() + [""]
         out += self.scaling_table() + [""] + self.scaling_targets() + [""]
         out += self.shapes_table() + [""] + self.shapes_targets() + [""]
         out.append(f"Whole call: {self.took:.0f} s.")
@@ -527,6 +575,38 @@ class Report:
                 f"{verdict(over_minimal <= 1.02)} |",
                 f"| first run within 1.5× the floor | {first:.2f}× | {verdict(first <= 1.5)} |",
                 f"| Vnt.exe at most 157,184 bytes | {size:,} bytes | {verdict(size <= 157184)} |"]
+
+    def warm_quotients(self, key, other):
+        """The full run's time over another program's, round by round, in the warm session."""
+        return [a / b for a, b in zip(self.warm[key], self.warm[other])]
+
+    def warm_table(self):
+        names = {p["key"]: p["name"] for p in self.programs}
+        rows = [f"Warm session: {WARM_ROUNDS} rounds, each program started from inside the Wine "
+                "session (bench/starter.exe) once per round; times from its start to its end.",
+                "", "| program | median ms | range ms |", "|---|---|---|"]
+        for key, ms in self.warm.items():
+            rows.append(f"| {names[key]} | {statistics.median(ms):.1f} | {spread(ms)} |")
+        rows += ["", "| comparison, round by round | median | range | rounds slower |",
+                 "|---|---|---|---|"]
+        pairs = [("full", "minimal"), ("full", "script")]
+        if "base-full" in self.warm:
+            pairs += [("base-full", "minimal"), ("full", "base-full")]
+        for key, other in pairs:
+            quotients = self.warm_quotients(key, other)
+            slower = sum(q > 1 for q in quotients)
+            rows.append(f"| {names[key]} / {names[other]} | {statistics.median(quotients):.3f} | "
+                        f"{spread(quotients, 3)} | {slower} of {len(quotients)} |")
+        return rows
+
+    def warm_targets(self):
+        over_minimal = statistics.median(self.warm_quotients("full", "minimal"))
+        over_script = statistics.median(self.warm_quotients("full", "script"))
+        return ["| target, warm session | figures | result |", "|---|---|---|",
+                f"| full run ≤ 1.02× the minimal program, round by round | {over_minimal:.3f}× | "
+                f"{verdict(over_minimal <= 1.02)} |",
+                f"| full run no slower than the script, round by round | {over_script:.3f}× | "
+                f"{verdict(over_script <= 1)} |"]
 
     def scaling_table(self):
         floor_peak = self.scaling[0]["peak"]

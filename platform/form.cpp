@@ -23,12 +23,12 @@ ByteText WindowText(HWND window) {
 void SizeToText(HWND control) {
     const ByteText text = WindowText(control);
     const WindowDC dc(control);
-    const HGDIOBJ previous =
-        SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const HGDIOBJ previous = gdi::SelectObject(
+        dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
     RECT extent = {};
     DrawTextA(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent,
               DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-    SelectObject(dc.get(), previous);
+    gdi::SelectObject(dc.get(), previous);
     SetWindowPos(control, nullptr, 0, 0, extent.right, extent.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -151,10 +151,7 @@ struct Form::Native {
         const FormDesign& design = form.design_;
         Native& native = *form.native_;
         HWND window = native.window.get();
-        native.font.reset(CreateFontA(design.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                      design.font.face));
+        native.font.reset(gdi::MakeFont(design.font.height, design.font.face));
         const auto font = static_cast<HFONT>(native.font.get());
         if (!font) return false;
         native.label = CreateChild(window, "STATIC", SS_LEFT, design.label, form.label_.caption_,

@@ -1,5 +1,7 @@
 #include "platform/shell.h"
 
+#include <algorithm>
+
 #include "platform/win32.h"
 // win32.h first: the shell headers need the Windows types.
 #include <shlobj.h>
@@ -66,14 +68,22 @@ bool ShellLink::Load(const WideText& path) {
 
 namespace {
 
+// A buffer that holds most fields: a large one costs some 40 us under Wine (fresh pages, each
+// filled), five of them a tenth of a millisecond or two.
+constexpr std::size_t kFirstRoom = 1024;
+
 // A text the link object writes into a buffer of `room` characters and its terminator; empty
-// when the call fails.
+// when the call fails. Read first with kFirstRoom, and with the whole room only where that try
+// failed or the text filled it, and so may have been cut.
 template <typename Read>
 WideText ReadText(std::size_t room, Read read) {
-    WideText text(room + 1, L'\0');
-    if (FAILED(read(text.data(), static_cast<int>(text.size())))) return {};
-    text.resize(text.find(L'\0'));
-    return text;
+    for (std::size_t size = std::min(room, kFirstRoom) + 1;; size = room + 1) {
+        WideText text(size, L'\0');
+        const bool done = SUCCEEDED(read(text.data(), static_cast<int>(size)));
+        text.resize(text.find(L'\0'));
+        if (size == room + 1) return done ? text : WideText();
+        if (done && text.size() + 1 < size) return text;
+    }
 }
 
 }  // namespace
@@ -117,13 +127,15 @@ WideText SystemMessage(std::uint32_t code, std::uint32_t language) {
 }
 
 std::optional<WideText> DesktopDirectory() {
-    LPITEMIDLIST item = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &item)) || !item) {
+    // The path alone: SHGetSpecialFolderLocation finds the same path and then parses it into an
+    // item list (some 0.6 ms under Wine) that SHGetPathFromIDList turns back into it. Both fail
+    // where the folder is absent.
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT,
+                                buffer)) ||
+        buffer[0] == L'\0') {
         return std::nullopt;
     }
-    Unique<LPITEMIDLIST, CoTaskMemFree> owner(item);
-    wchar_t buffer[MAX_PATH + 1] = {};
-    if (!SHGetPathFromIDListW(item, buffer) || buffer[0] == L'\0') return std::nullopt;
     return WideText(buffer);
 }
 

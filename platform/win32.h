@@ -17,8 +17,21 @@ namespace platform {
 inline HANDLE NullIfInvalid(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
+
+// The calls of gdi32 that the form makes, looked up at their use (platform/gdi.cpp) instead of
+// imported: under Wine an exe that imports gdi32 itself starts about 1 ms later (user32 loads
+// it either way), and a run that shows nothing makes none of them.
+namespace gdi {
+// As CreateFontA with the system's defaults for all but the height and the face; null where
+// gdi32 or the font is missing.
+HFONT MakeFont(int height, const char* face);
+// As SelectObject; null where gdi32 is missing.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+void DeleteObject(HGDIOBJ object);
+}  // namespace gdi
+
 using UniqueKey = Unique<HKEY, RegCloseKey>;
-using UniqueFont = Unique<HGDIOBJ, DeleteObject>;
+using UniqueFont = Unique<HGDIOBJ, gdi::DeleteObject>;
 using UniqueWindow = Unique<HWND, DestroyWindow>;
 
 // A window's device context, released when it goes out of scope.

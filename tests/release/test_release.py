@@ -7,6 +7,7 @@ openssl for this run only and deleted with it.
 """
 import hashlib
 import os
+import re
 import shutil
 import stat
 import struct
@@ -774,3 +775,30 @@ class SignedExeUnderWine(WithCertificates):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class TheDocs(unittest.TestCase):
+    """Every relative link of README.md and docs/*.md names a file of the tree, and a heading of
+    that page where it names one (as GitHub makes a heading's anchor)."""
+
+    LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
+
+    @staticmethod
+    def anchors(page):
+        headings = re.findall(r"^#+ (.*)$", page.read_text(), re.MULTILINE)
+        return {re.sub(r"[^\w\- ]", "", heading.lower()).replace(" ", "-") for heading in headings}
+
+    def test_every_relative_link_resolves(self):
+        pages = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
+        self.assertGreater(len(pages), 1, "no pages in docs/")
+        for page in pages:
+            for target in self.LINK.findall(page.read_text()):
+                if re.match(r"^[a-z]+:", target):
+                    continue  # a web address
+                with self.subTest(page=page.name, link=target):
+                    path, _, anchor = target.partition("#")
+                    linked = (page.parent / path).resolve() if path else page
+                    self.assertTrue(linked.exists(), f"{page.name}: {target} names no file")
+                    if anchor:
+                        self.assertIn(anchor, self.anchors(linked),
+                                      f"{page.name}: {target} names no heading")

@@ -5,7 +5,7 @@
 # build tree. The file's path is taken from the folder you are in. Ends with the try's code:
 # 0 the shortcut is saved without a box, 1 players get no shortcut, 2 the try could not run.
 set -eu
-if [ $# -lt 1 ]; then
+if [ $# -lt 1 ] || [ -z "$1" ]; then
     echo "usage: ./try.sh Vnt.ini [INSTALL_DIR='C:\\Games\\OFP'] [CODE_PAGE=1251]" >&2
     exit 2
 fi

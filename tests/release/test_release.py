@@ -257,8 +257,14 @@ class SettingsFilesTheProgramReads(ReleaseCase):
             with self.subTest(label):
                 ini = at_bound if data is None else self.file("ok.ini", data)
                 dist = self.folder("encodings") / "dist"
-                result = release("--exe", self.exe, "--dist", dist, "--ini", ini)
+                # An ANSI file's é depends on the player's code page: released only when let
+                # through, with its warning printed.
+                ansi = label.startswith("ANSI")
+                result = release("--exe", self.exe, "--dist", dist, "--ini", ini,
+                                 *(["--allow-warnings"] if ansi else []))
                 self.assertReleased(result)
+                self.assertEqual("release: warning let through (ALLOW_WARNINGS=1): line 5 "
+                                 "(shortcut_name=Café): the file is ANSI" in result.stdout, ansi)
                 self.assertIn("shortcut on the desktop  " + ("Release Test" if data is None
                                                              else "Café") + ".lnk",
                               result.stdout)

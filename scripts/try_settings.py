@@ -9,9 +9,11 @@ given ANSI code page. The registry value it reads is found by watching the run (
 trace of its registry calls) and is then set to a stand-in install folder holding the target
 file; the run after that is the one shown: the saved shortcut's fields as lnkinfo reads them
 back, or the error box's text, and what the removal did. Warnings name what the program takes
-but a community surely did not mean; they come from the runs, never from a copy of the
-program's rules. Exit code 0: the shortcut was saved without a box; 1: it was not; 2: the try
-itself could not run.
+but a community surely did not mean, and what no player's registry or disk can hold: the
+registry names and the target come from the runs (the names and the path the program itself
+asked for, traced), and each warning names its line of the file, found by the file format's
+rules (encoding, line ends, the first line of a name). Exit code 0: the shortcut was saved
+without a box; 1: it was not; 2: the try itself could not run. ./try.sh runs it.
 """
 import argparse
 import contextlib
@@ -741,7 +743,8 @@ def root_warning(text, target, working):
     if value is None:
         fix = "Add the line reg_root_key=HKEY_LOCAL_MACHINE (or the root your game uses)"
     elif root and root != value:
-        fix = f"Write reg_root_key={root}"
+        blank = ", without the blank" if value != value.strip() else ""
+        fix = f"Write reg_root_key={root}{blank}"
     else:
         fix = ("Write the root's full name after reg_root_key=, such as HKEY_LOCAL_MACHINE or "
                "HKEY_CURRENT_USER")

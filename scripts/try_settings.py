@@ -39,6 +39,9 @@ PREFIX_NAME = "try-prefix"
 RUN_FOLDER = "Vantrel"  # C:\Vantrel, where the shown run's Vnt.exe and Vnt.ini lie
 GAMES = "C:\\Games"
 RUN_TIMEOUT = 90  # seconds; a run that neither ends nor shows a box is stopped
+# The folders of the program's own files in the try's runs, and the desktop's (lower case).
+OWN_FOLDERS = tuple(f"c:\\{name}\\" for name in
+                    ("vantrel", "vantrel-second", "vantrel-default", "users"))
 
 # A locale whose ANSI code page Wine takes for the process (LC_ALL), per code page.
 CODE_PAGE_LOCALES = {
@@ -107,8 +110,7 @@ class Run:
         the saved shortcut reads the meant target first, then the one read back)."""
         for call in self.calls:
             if call.function == "CreateFileW" and call.access == IDENTITY_ACCESS:
-                lower = call.text.lower()
-                if not lower.startswith(("c:\\vantrel", "c:\\users\\")):
+                if not call.text.lower().startswith(OWN_FOLDERS):
                     return call.text
         return None
 

@@ -1,7 +1,7 @@
 # The targets behind ./run.sh and ./test.sh, for those who have make. Each command target first
 # installs the Debian packages it uses (scripts/install-deps.sh GROUP; idempotent, root or sudo).
 
-.PHONY: run test bench fuzz screenshots try release win32 native clean
+.PHONY: run test bench fuzz screenshots try release win32 native clean quiet-win32
 SUB = $(MAKE) --no-print-directory
 
 # Vnt.exe's main job under Wine: the first run's Vnt.ini and the saved shortcut.
@@ -34,16 +34,22 @@ screenshots:
 
 # What players get from INI=path: the real Vnt.exe runs it under Wine in a throw-away prefix of
 # the build tree, against a stand-in install folder (INSTALL_DIR='C:\...' names another) under
-# an ANSI code page (CODE_PAGE, 1252 by default). The values reach the script through the
-# environment, so that no character of a Windows path is read by the shell.
-option = $(if $($(1)),$(2) "$$$(1)")
-try_options = $(call option,INI,--ini) $(call option,INSTALL_DIR,--install-dir) \
-  $(call option,CODE_PAGE,--code-page)
+# an ANSI code page (CODE_PAGE, 1252 by default); see ./try.sh, which this calls. Through make,
+# a try that ends with 1 (no shortcut for players) or 2 (the try could not run) ends make with
+# its own code 2 and a "make: ***" line: ./try.sh INI keeps the try's code.
 try:
-	bash scripts/install-deps.sh try
-	$(SUB) win32
 	@test -n "$$INI" || { echo "make try: name the settings file: make try INI=Vnt.ini" >&2; exit 2; }
-	python3 scripts/try_settings.py --exe build/win32/Vnt.exe --build build/win32 $(strip $(try_options))
+	@sh try.sh "$$INI"
+
+# The build of Vnt.exe, silent unless it fails (the try and the release print their own tables).
+quiet-win32:
+	@out=$$( { cmake --preset win32 && cmake --build --preset win32; } 2>&1 ) || \
+	  { printf '%s\n' "$$out" >&2; exit 2; }
+
+# The values reach the scripts through the environment, so that no character of a Windows path
+# is read by the shell.
+option = $(if $($(1)),$(2) "$$$(1)")
+try_options = $(call option,INSTALL_DIR,--install-dir) $(call option,CODE_PAGE,--code-page)
 
 # The zip a community publishes: dist/Vantrel-VERSION/ and dist/Vantrel-VERSION.zip with Vnt.exe,
 # SHA256SUMS and, given INI=path, that Vnt.ini, which is tried first as make try does: a box or
@@ -53,15 +59,15 @@ try:
 # DIST=folder writes elsewhere.
 DIST ?= dist
 export DIST
-release_options = $(try_options) $(call option,SIGN_CERT,--sign-cert) \
+release_options = $(call option,INI,--ini) $(try_options) $(call option,SIGN_CERT,--sign-cert) \
   $(call option,SIGN_KEY,--sign-key) $(call option,SIGN_PKCS12,--sign-pkcs12) \
   $(call option,SIGN_PASSWORD_FILE,--password-file) \
   $(call option,SIGN_TIMESTAMP_URL,--timestamp-url) \
   $(if $(filter-out 0,$(ALLOW_WARNINGS)),--allow-warnings)
 release:
-	bash scripts/install-deps.sh release
-	$(SUB) win32
-	python3 scripts/release.py --exe build/win32/Vnt.exe --build build/win32 --dist "$$DIST" $(strip $(release_options))
+	@bash scripts/install-deps.sh release
+	@$(SUB) quiet-win32
+	@python3 scripts/release.py --exe build/win32/Vnt.exe --build build/win32 --dist "$$DIST" $(strip $(release_options))
 
 win32:
 	cmake --preset win32

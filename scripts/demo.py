@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """`make run`: Vnt.exe's main job in a demo Wine prefix inside the build tree.
 
-A demo install folder is registered under the default key, the first run writes Vnt.ini, the
-second saves the shortcut on the prefix's desktop, and its fields are printed as lnkinfo reads
-them back.
+A demo install folder is registered under the default key, the first run writes Vnt.ini (kept
+as build/win32/default-Vnt.ini, the file a community starts from), the second saves the shortcut
+on the prefix's desktop, and the fields the program sets are printed as lnkinfo reads them back.
 """
 import shutil
 import sys
@@ -14,6 +14,9 @@ from winelab import Wine, read_shortcut  # noqa: E402
 
 INSTALL_DIR = "C:\\Games\\Operation Flashpoint"
 KEY = "HKLM\\Software\\Codemasters\\Operation Flashpoint"
+# The shortcut's fields the program sets, as lnkinfo names them; the others are the shell's.
+FIELDS = ("Local path", "Working directory", "Command line arguments", "Description",
+          "Icon location", "Icon index")
 
 
 def run(wine, exe):
@@ -39,6 +42,9 @@ def main():
         print(f"== first run of {exe}: it writes the default settings file")
         run(wine, exe)
         print((folder / "Vnt.ini").read_text("cp1252"))
+        default = wine.build_dir / "default-Vnt.ini"
+        shutil.copy(folder / "Vnt.ini", default)
+        print(f"== the default settings file is kept as {default}")
 
         print(f"== second run of {exe}: it saves the shortcut")
         run(wine, exe)
@@ -47,9 +53,10 @@ def main():
             sys.exit("no shortcut was saved on the desktop")
         for link in links:
             print(f"== {link}")
-            # The fields the program sets; the shell item list that follows is Wine's own.
-            for name, value in read_shortcut(link).items():
-                print(f"\t{name}: {value}")
+            fields = read_shortcut(link)
+            for name in FIELDS:
+                if name in fields:
+                    print(f"\t{name}: {fields[name]}")
     finally:
         wine.stop()
 

@@ -274,9 +274,20 @@ def staging_folder(dist):
         raise ReleaseError(f"cannot write beside DIST {dist}: {error.strerror}")
 
 
+def check_unpublished(dist, names):
+    """Refuses a version the output folder already holds: a published zip is never replaced
+    (players and mirrors may hold its checksums)."""
+    held = [name for name in names if (dist / name).exists() or (dist / name).is_symlink()]
+    if held:
+        raise ReleaseError(f"DIST {dist} already holds {' and '.join(held)}: a published "
+                           "version is never replaced. Raise FILEVERSION in resources/Vnt.rc "
+                           "for a new one, or move the old files away first")
+
+
 def move_into(staging, dist, names):
-    """Puts each of `names` from `staging` into `dist` by a rename, replacing an older one. On
-    a failure every rename done is undone, so the output folder is as it was."""
+    """Puts each of `names` from `staging` into `dist` by a rename, none of them there before
+    (a file that appeared meanwhile is refused). On a failure every rename done is undone, so
+    the output folder is as it was."""
     created, done = False, []  # the renames made, (from, to), in order
     try:
         if not dist.exists():
@@ -285,22 +296,19 @@ def move_into(staging, dist, names):
         if not os.access(dist, os.W_OK | os.X_OK):
             raise PermissionError(13, "Permission denied")
         for name in names:
-            old = dist / name
-            if old.exists() or old.is_symlink():
-                old.rename(staging / ("old-" + name))
-                done.append((old, staging / ("old-" + name)))
-            (staging / name).rename(old)
-            done.append((staging / name, old))
-    except OSError as error:
-        reason = f"cannot write into DIST {dist}: {error.strerror}"
+            check_unpublished(dist, [name])
+            (staging / name).rename(dist / name)
+            done.append((staging / name, dist / name))
+    except (OSError, ReleaseError) as error:
+        reason = (str(error) if isinstance(error, ReleaseError)
+                  else f"cannot write into DIST {dist}: {error.strerror}")
         try:
             for source, target in reversed(done):
                 target.rename(source)
             if created:
                 dist.rmdir()
         except OSError:
-            raise ReleaseError(reason, left=f"{dist} holds part of this release; the files it "
-                               f"held before are in {staging}")
+            raise ReleaseError(reason, left=f"{dist} holds part of this release")
         raise ReleaseError(reason)
 
 
@@ -311,22 +319,18 @@ def release(args):
     signing = args.sign_cert or args.sign_key or args.sign_pkcs12
     dist = args.dist.absolute()
     name = f"Vantrel-{version}"
+    check_unpublished(dist, [name, f"{name}.zip"])
     with tempfile.TemporaryDirectory(prefix="vnt-release-") as private:
         signer = Signer(args, private) if signing else None
         if settings is not None:
             tried(args, settings)
         staging = staging_folder(dist)
-        keep_staging = False
         try:
             names = make_release(staging / name, args, settings, signer)
             write_zip(staging / name, names, staging / f"{name}.zip")
             move_into(staging, dist, [name, f"{name}.zip"])
-        except ReleaseError as error:
-            keep_staging = error.left is not None  # it holds the earlier release's files
-            raise
         finally:
-            if not keep_staging:
-                shutil.rmtree(staging, ignore_errors=True)
+            shutil.rmtree(staging, ignore_errors=True)
     where = dist / name
     print(f"release: {where}/ and {where}.zip" + (" (Vnt.exe signed)" if signer else ""))
     print((where / "SHA256SUMS").read_text(), end="")

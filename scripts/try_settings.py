@@ -9,9 +9,11 @@ given ANSI code page. The registry value it reads is found by watching the run (
 trace of its registry calls) and is then set to a stand-in install folder holding the target
 file; the run after that is the one shown: the saved shortcut's fields as lnkinfo reads them
 back, or the error box's text, and what the removal did. Warnings name what the program takes
-but a community surely did not mean; they come from the runs, never from a copy of the
-program's rules. Exit code 0: the shortcut was saved without a box; 1: it was not; 2: the try
-itself could not run.
+but a community surely did not mean, and what no player's registry or disk can hold: the
+registry names and the target come from the runs (the names and the path the program itself
+asked for, traced), and each warning names its line of the file, found by the file format's
+rules (encoding, line ends, the first line of a name). Exit code 0: the shortcut was saved
+without a box; 1: it was not; 2: the try itself could not run. ./try.sh runs it.
 """
 import argparse
 import contextlib
@@ -30,13 +32,16 @@ from pathlib import Path, PureWindowsPath
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import winelab  # noqa: E402
-from winelab import Wine, read_shortcut  # noqa: E402
+from winelab import Wine  # noqa: E402
 
 MAX_SETTINGS_BYTES = 64 << 20  # the largest settings file Vnt.exe reads
 PREFIX_NAME = "try-prefix"
 RUN_FOLDER = "Vantrel"  # C:\Vantrel, where the shown run's Vnt.exe and Vnt.ini lie
 GAMES = "C:\\Games"
 RUN_TIMEOUT = 90  # seconds; a run that neither ends nor shows a box is stopped
+# The folders of the program's own files in the try's runs, and the desktop's (lower case).
+OWN_FOLDERS = tuple(f"c:\\{name}\\" for name in
+                    ("vantrel", "vantrel-second", "vantrel-default", "users"))
 
 # A locale whose ANSI code page Wine takes for the process (LC_ALL), per code page.
 CODE_PAGE_LOCALES = {
@@ -52,9 +57,13 @@ ROOT_HANDLES = {
     0x80000004: "HKEY_PERFORMANCE_DATA", 0x80000005: "HKEY_CURRENT_CONFIG",
     0x80000006: "HKEY_DYN_DATA",
 }
-# The registry calls watched, under each name Wine's relay trace may give them.
+# The calls watched, under each name Wine's relay trace may give them: the registry reads, and
+# the opens of files, among them the one that reads the identity of the shortcut's target.
+REGISTRY_FUNCTIONS = ("RegOpenKeyExW", "RegQueryValueExW")
 WATCHED = [f"{dll}.{function}" for dll in ("advapi32", "kernelbase")
-           for function in ("RegOpenKeyExW", "RegQueryValueExW")]
+           for function in REGISTRY_FUNCTIONS] + \
+    [f"{dll}.CreateFileW" for dll in ("KERNEL32", "kernelbase")]
+IDENTITY_ACCESS = 0x80  # FILE_READ_ATTRIBUTES: the open that only reads a file's identity
 RELAY_RETURN = re.compile(
     r"^([0-9a-f]+):Ret  (\w+)\.(\w+)\(\) retval=([0-9a-f]+) ret=([0-9a-f]{8})$")
 WIDE_STRING = re.compile(r'L"((?:[^"\\]|\\.)*)"(\.\.\.)?')
@@ -69,11 +78,12 @@ class TryError(Exception):
 
 
 @dataclass
-class RegistryCall:
-    function: str  # RegOpenKeyExW or RegQueryValueExW
-    handle: int  # the key handle passed (for the open, the root)
-    text: str  # the key path, or the value name
-    result: int  # the call's return code (0: done)
+class WatchedCall:
+    function: str  # RegOpenKeyExW, RegQueryValueExW or CreateFileW
+    handle: int  # the first argument (for a key's open, the root)
+    text: str  # the key path, the value name or the file's path
+    result: int  # the call's return code (0: done; for CreateFileW the handle)
+    access: int = 0  # for CreateFileW, the access asked for
 
 
 @dataclass
@@ -94,6 +104,16 @@ class Run:
         queries = [c for c in self.calls if c.function == "RegQueryValueExW"]
         return queries[0].text if queries else None
 
+    def meant_target(self):
+        """The path of the shortcut's target as the program meant it, in its own letters: the
+        first file whose identity it reads outside its own folder and the desktop (its check of
+        the saved shortcut reads the meant target first, then the one read back)."""
+        for call in self.calls:
+            if call.function == "CreateFileW" and call.access == IDENTITY_ACCESS:
+                if not call.text.lower().startswith(OWN_FOLDERS):
+                    return call.text
+        return None
+
 
 def unescape_relay(text):
     """A string as Wine's trace prints it: \\\\, \\", \\n, \\r, \\t, and \\XXXX for the rest."""
@@ -105,8 +125,8 @@ def unescape_relay(text):
     return units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
 
 
-def registry_calls(trace, image):
-    """The registry calls the program itself made, in order: those returning into its image,
+def watched_calls(trace, image):
+    """The watched calls the program itself made, in order: those returning into its image,
     on the thread that made its run's mark (the desktop's process, which a first run starts with
     the same trace, lies at the same address)."""
     low, high = image
@@ -119,16 +139,20 @@ def registry_calls(trace, image):
                and winelab.makes_run_mark(m[2] + "." + m[3], m[4])}
     pending, done = {}, []
     for match in own:
-        if match[1] not in threads or match[3] not in ("RegOpenKeyExW", "RegQueryValueExW"):
+        if match[1] not in threads or match[3] not in (*REGISTRY_FUNCTIONS, "CreateFileW"):
             continue
         if match.re is winelab.RELAY_CALL:
             strings = WIDE_STRING.findall(match[4])
+            if strings and strings[0][1] and match[3] == "CreateFileW":
+                continue  # a path cut short: not the one the try follows
             if strings and strings[0][1]:
                 raise TryError("a registry name longer than Wine's trace shows: the try "
                                "cannot follow it")
-            handle = int(match[4].split(",", 1)[0], 16)
+            arguments = match[4].split(",")
+            handle = int(arguments[0].split()[0], 16)
             text = unescape_relay(strings[0][0]) if strings else ""
-            pending[match[3]] = RegistryCall(match[3], handle, text, -1)
+            access = int(arguments[-6], 16) if match[3] == "CreateFileW" else 0
+            pending[match[3]] = WatchedCall(match[3], handle, text, -1, access)
         elif match[3] in pending:
             call = pending.pop(match[3])
             call.result = int(match[4], 16)
@@ -147,6 +171,7 @@ class Lab:
         self.wine = Wine(build, name=PREFIX_NAME)
         self.exe = Path(exe)
         self.image = winelab.image_range(self.exe)
+        self.code_page = code_page
         self.env = {"LC_ALL": CODE_PAGE_LOCALES[code_page] + ".UTF-8",
                     "LOCPATH": str(locale_folder(self.wine.build_dir, code_page))}
         self.made = []  # paths the try made in the prefix, removed at the end
@@ -234,7 +259,7 @@ class Lab:
                     raise TryError("Vnt.exe neither ended nor showed a box in "
                                    f"{RUN_TIMEOUT} s")
             trace.seek(0)
-            run.calls = registry_calls(trace.read(), self.image)
+            run.calls = watched_calls(trace.read(), self.image)
         quiet = self.wine.probe("quiet", winelab.REMOVAL_BOUND * 1000, *winelab.REMOVAL_PROGRAMS,
                                 timeout=winelab.REMOVAL_BOUND + 30)
         if quiet["exit"] != ["0"]:
@@ -242,7 +267,7 @@ class Lab:
         links = sorted(self.wine.desktop().glob("*.lnk"))
         if links:
             run.link_name = links[0].name
-            run.link = read_shortcut(links[0])
+            run.link = read_link(links[0], self.code_page)
         run.files_left = sorted(p.name for p in folder.iterdir())
         return run
 
@@ -257,6 +282,19 @@ class Lab:
                 return box.get("text", [""])[0]
         return None
 
+    def value(self, root, key_path, value_name):
+        """The string a value holds in the prefix as wineboot made it; None when there is none."""
+        key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
+        found = self.wine.wine("reg", "query", key,
+                               *(["/v", value_name] if value_name else ["/ve"]))
+        if found.returncode != 0:
+            return None
+        for line in found.stdout.decode("utf-8", "replace").splitlines():
+            held = re.match(r"^ {4}(.*?) {4}(REG_\w+) {4}(.*)$", line)
+            if held:
+                return held[3]
+        return None
+
     def set_value(self, root, key_path, value_name, data):
         """Sets the string value (the key's default value for the name ""; only the key for
         None) through Wine's reg; False when Wine takes no such key."""
@@ -265,6 +303,21 @@ class Lab:
         if value_name is not None:
             args += ["/t", "REG_SZ", *(["/v", value_name] if value_name else ["/ve"]), "/d", data]
         return self.wine.wine(*args).returncode == 0
+
+
+def read_link(path, code_page):
+    """The fields of a saved shortcut as lnkinfo reads them back, its ANSI strings (the target's
+    path) read in the try's code page, so that every field shows its real letters."""
+    info = subprocess.run(["lnkinfo", "-c", f"windows-{code_page}", str(path)], check=True,
+                          capture_output=True).stdout
+    fields = {}
+    for line in info.decode("utf-8", "replace").split("Link target identifier:")[0].splitlines():
+        key, sep, value = line.strip().partition(":")
+        if sep and line.startswith("\t") and not line.startswith("\t\t"):
+            key, value = key.strip(), value[1:] if value.startswith(" ") else value
+            escaped = winelab.lnkinfo_escapes() and key != "Description"
+            fields[key] = winelab.unescape_lnkinfo(value) if escaped else value
+    return fields
 
 
 def locale_folder(build, code_page):
@@ -302,6 +355,158 @@ def lab_session(build, exe, code_page):
                 tempfile.tempdir = saved_tempdir
 
 
+# --- the settings file as the program reads it ---------------------------------------------
+
+SETTING_NAMES = ("reg_root_key", "reg_open_key", "reg_sub_key", "shortcut_exe", "shortcut_name",
+                 "shortcut_description", "shortcut_parameters", "shortcut_icon",
+                 "shortcut_icon_path", "shortcut_icon_index", "end_del")
+BYTE_ORDER_MARKS = [(b"\xef\xbb\xbf", "utf-8", "UTF-8 with a byte-order mark"),
+                    (b"\xff\xfe", "utf-16-le", "UTF-16 little-endian"),
+                    (b"\xfe\xff", "utf-16-be", "UTF-16 big-endian")]
+
+
+@dataclass
+class SettingsText:
+    """The settings file's lines as the program reads them, and the encoding it reads them in
+    (Notepad's encodings, known by the byte-order mark or by valid UTF-8; else ANSI)."""
+    encoding: str
+    lines: list
+    ansi_code_page: str = None  # for an ANSI file with bytes of 0x80 and above: the try's
+
+    @classmethod
+    def of(cls, data, code_page):
+        for mark, codec, name in BYTE_ORDER_MARKS:
+            if data.startswith(mark):
+                return cls(name, split_lines(data[len(mark):].decode(codec, "replace")))
+        text = data.split(b"\0")[0]
+        if not text.isascii():
+            with contextlib.suppress(UnicodeDecodeError):
+                return cls("UTF-8 without a byte-order mark", split_lines(text.decode("utf-8")))
+        return cls(f"ANSI, read here in code page {code_page}",
+                   split_lines(text.decode(f"cp{code_page}", "replace")),
+                   None if text.isascii() else code_page)
+
+    def line(self, name):
+        """(number, text) of the line the program reads for a setting: the first of its name."""
+        for number, text in enumerate(self.lines, 1):
+            key, sep, _ = text.partition("=")
+            if sep and key.lower() == name:
+                return number, text
+        return None
+
+    def value(self, name):
+        found = self.line(name)
+        return found[1].partition("=")[2] if found else None
+
+    def blank_named(self, name):
+        """(number, text) of a line meant for a setting whose name has a blank at an end (so
+        the program never reads it), where no line of the exact name comes before it."""
+        exact = self.line(name)
+        for number, text in enumerate(self.lines, 1):
+            key, sep, _ = text.partition("=")
+            if exact and number > exact[0]:
+                break
+            if sep and key != key.strip() and key.strip().lower() == name:
+                return number, text
+        return None
+
+    def holds_a_setting(self):
+        return any(text.partition("=")[0].strip().lower() in SETTING_NAMES
+                   for text in self.lines if "=" in text)
+
+
+def split_lines(text):
+    """The text up to its first NUL, in lines ending at CR LF, LF or CR."""
+    return re.split(r"\r\n|\n|\r", text.split("\0")[0])
+
+
+def at_line(found, name):
+    """Where a warning's setting is: its line, or that the file lacks it."""
+    return f"line {found[0]} ({found[1]})" if found else f"no line {name}="
+
+
+# --- names Windows can have ----------------------------------------------------------------
+
+ROOT_ABBREVIATIONS = {"HKCR": "HKEY_CLASSES_ROOT", "HKCU": "HKEY_CURRENT_USER",
+                      "HKLM": "HKEY_LOCAL_MACHINE", "HKU": "HKEY_USERS",
+                      "HKCC": "HKEY_CURRENT_CONFIG"}
+ROOT_NAMES = set(ROOT_HANDLES.values())
+DEVICE_NAMES = {"CON", "PRN", "AUX", "NUL", *(f"{d}{n}" for d in ("COM", "LPT")
+                                            for n in range(1, 10))}
+FORBIDDEN_IN_FILE_NAMES = re.compile(r'[<>:"/|?*\x00-\x1f]')
+
+
+def full_root_name(text):
+    """The registry root a text names, in full (HKLM too); None when it names none."""
+    word = text.strip().strip('"').upper()
+    return word if word in ROOT_NAMES else ROOT_ABBREVIATIONS.get(word)
+
+
+def key_path_faults(key_path):
+    """What keeps a key path from being one an installer writes, and the path to write: the
+    quotes and the "Computer\\" of the registry editor's address bar, a root name (that belongs
+    in reg_root_key), blanks at the ends of a key's name, a name longer than 255 characters."""
+    faults, parts = [], key_path.split("\\")
+    if '"' in key_path:
+        faults.append("quotes")
+        parts = key_path.replace('"', "").split("\\")
+    if parts and parts[0].strip().lower() == "computer":
+        faults.append('the registry editor\'s "Computer\\"')
+        parts = parts[1:]
+    root = full_root_name(parts[0]) if parts else None
+    if root:
+        faults.append(f"the root {parts[0].strip()}, which belongs in reg_root_key")
+        parts = parts[1:]
+    if any(part != part.strip() for part in parts):
+        faults.append("a blank at the start or end of a key's name")
+    if any(len(part) > 255 for part in parts):
+        faults.append("a key's name longer than the 255 characters the registry takes")
+    return faults, "\\".join(part.strip() for part in parts), root
+
+
+def file_name_fault(name):
+    """Why Windows can have no file or folder of that name; None when it can."""
+    if name in (".", ".."):
+        return None
+    if name == "":
+        return "an empty name (a doubled \\)"
+    bad = FORBIDDEN_IN_FILE_NAMES.search(name)
+    if bad:
+        return f"the character {shown(bad.group())!r}" if bad.group() != '"' else "a quote"
+    if name[-1] in " .":
+        return "a blank or a dot at its end, which Windows drops"
+    if name.split(".")[0].rstrip(" ").upper() in DEVICE_NAMES:
+        return f"the device name {name.split('.')[0]}"
+    return None
+
+
+def below_install_folder(meant, install_folder):
+    """The part of the meant target the program added to the install folder (from
+    shortcut_exe): "\\GAME.EXE"; None when the meant path is not below that folder."""
+    if not install_folder:
+        return re.sub(r"^[A-Za-z]:", "", meant)
+    if meant.lower().startswith(install_folder.rstrip("\\").lower()):
+        return meant[len(install_folder.rstrip("\\")):]
+    return None
+
+
+def target_fault(below):
+    """What makes the target's path below the install folder one that no player's disk can
+    hold; None when each of its names is one Windows can have."""
+    names = below.split("\\")[1:]
+    if names and re.fullmatch(r"[A-Za-z]:", names[0]) or below.startswith("\\\\\\"):
+        return "full path"
+    for name in names[:-1]:
+        fault = file_name_fault(name)
+        if fault:
+            return f'the folder name "{shown(name)}" holds {fault}'
+    if names and names[-1]:
+        fault = file_name_fault(names[-1])
+        if fault:
+            return f'the file name "{shown(names[-1])}" holds {fault}'
+    return None
+
+
 # --- the try ------------------------------------------------------------------------------
 
 
@@ -334,22 +539,9 @@ def default_values(lab):
 
 def stand_in_folder(key_path):
     """C:\\Games\\ and the key's last part (in a form Windows can name a folder)."""
-    parts = [p for p in key_path.split("\\") if p.strip(" .")]
-    name = re.sub(r'[<>:"/|?*\x00-\x1f]', "_", parts[-1]) if parts else "Game"
-    return f"{GAMES}\\{name}"
-
-
-def target_file(lab, install_dir, run):
-    """Where the target file of a run made with an empty install folder lies under the
-    stand-in folder: its working folder (the path of shortcut_exe) and the target's file
-    name. None when the run saved no shortcut or Wine could not keep the name."""
-    if not run.link:
-        return None
-    working = run.link.get("Working directory", "")
-    name = PureWindowsPath(run.link.get("Local path", "")).name
-    if not name or "?" in name or not working.startswith("\\"):
-        return None
-    return lab.unix_path(install_dir + working + name)
+    parts = [p for p in key_path.split("\\") if p.strip(" .\"")]
+    name = re.sub(r'[<>:"/|?*\x00-\x1f]', "_", parts[-1].strip(' ."')) if parts else "Game"
+    return f"{GAMES}\\{name or 'Game'}"
 
 
 @dataclass
@@ -358,12 +550,23 @@ class Outcome:
     run: Run
     registry: str  # the value the program read, in words
     install_dir: str  # the stand-in folder set, or None when none could be
-    warnings: list
-    removed: bool  # the program deleted itself and its settings file
+    text: SettingsText
+    below: str = None  # the target's path below the install folder, as the program meant it
+    held: str = None  # what the value held before the try set its stand-in
+    warnings: list = field(default_factory=list)
 
     @property
     def made_shortcut(self):
         return self.run.link is not None and self.run.box is None and self.run.exit_code == 0
+
+    @property
+    def exe_deleted(self):
+        return not any(n == "Vnt.exe" or n.lower().startswith("vnt-removal-")
+                       for n in self.run.files_left)
+
+    @property
+    def ini_deleted(self):
+        return "Vnt.ini" not in self.run.files_left
 
 
 def try_settings(data, build, exe, install_dir=None, code_page="1252"):
@@ -371,6 +574,7 @@ def try_settings(data, build, exe, install_dir=None, code_page="1252"):
     if code_page not in CODE_PAGE_LOCALES:
         raise TryError(f"CODE_PAGE {code_page}: the try knows the ANSI code pages "
                        + ", ".join(sorted(CODE_PAGE_LOCALES, key=int)))
+    text = SettingsText.of(data, code_page)
     with lab_session(build, exe, code_page) as lab:
         if install_dir is not None:
             check_install_dir(lab, install_dir)
@@ -378,34 +582,42 @@ def try_settings(data, build, exe, install_dir=None, code_page="1252"):
         defaults = default_values(lab)
         # First, as on a machine without the game: which key does the program open?
         run = lab.run(data, RUN_FOLDER)
+        outcome = Outcome(run, "nothing: the run stopped before it", None, text)
         opened = run.opened_key()
-        registry, chosen = "nothing: the run stopped before it", None
         if opened and opened[0] not in ROOT_HANDLES:
-            registry = "nothing: reg_root_key names no registry root"
+            outcome.registry = "nothing: reg_root_key names no registry root"
         elif opened:
-            root, key_path, result = opened
-            chosen = install_dir or stand_in_folder(key_path)
-            key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
-            value = run.queried_value()
-            if result != 0 and lab.set_value(root, key_path, None, None):
-                # The key exists now: which value does the program ask it for?
-                value = lab.run(data, "Vantrel-second").queried_value()
-            if value is None or not lab.set_value(root, key_path, value, chosen):
-                registry = f"{key}: the try could not write a value there"
-                chosen = None
-            else:
-                registry = f"{key}, value {value or '(default)'}"
-                lab.make(lab.unix_path(chosen))
-                target = target_file(lab, chosen, run)
-                if target is not None:
-                    lab.make(target, is_file=True)
-                run = lab.run(data, RUN_FOLDER)
-                if run.queried_value() != value:
-                    registry += ": the run did not read it"
-        removed = "Vnt.exe" not in run.files_left and "Vnt.ini" not in run.files_left
-        outcome = Outcome(run, registry, chosen, [], removed)
+            set_stand_in(lab, outcome, data, install_dir)
         outcome.warnings = warnings(outcome, opened, defaults)
         return outcome
+
+
+def set_stand_in(lab, outcome, data, install_dir):
+    """Sets the value the program asks for to a stand-in install folder holding the target
+    file the program means, and makes the shown run."""
+    root, key_path, result = outcome.run.opened_key()
+    first, chosen = outcome.run, install_dir or stand_in_folder(key_path)
+    key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
+    value = first.queried_value()
+    if result != 0 and lab.set_value(root, key_path, None, None):
+        # The key exists now: which value does the program ask it for?
+        value = lab.run(data, "Vantrel-second").queried_value()
+    outcome.held = lab.value(root, key_path, value) if value is not None else None
+    if value is None or not lab.set_value(root, key_path, value, chosen):
+        outcome.registry = f"{key}: the try could not write a value there"
+        return
+    outcome.registry = f"{key}, value {value or '(default)'}"
+    outcome.install_dir = chosen
+    meant = first.meant_target()
+    outcome.below = below_install_folder(meant, outcome.held or "") if meant else None
+    lab.make(lab.unix_path(chosen))
+    if outcome.below and outcome.below.split("\\")[-1] and not target_fault(outcome.below):
+        target = lab.unix_path(chosen + outcome.below)
+        if target is not None:
+            lab.make(target, is_file=True)
+    outcome.run = lab.run(data, RUN_FOLDER)
+    if outcome.run.queried_value() != value:
+        outcome.registry += ": the run did not read it"
 
 
 def check_install_dir(lab, install_dir):
@@ -427,45 +639,145 @@ def names_a_folder(target, working):
     return bool(target) and bare(target) == bare(working)
 
 
+# --- the warnings --------------------------------------------------------------------------
+
+
 def warnings(outcome, opened, defaults):
-    """What the program took but a community surely did not mean, each with its line."""
-    run, found = outcome.run, []
+    """What the program took but a community surely did not mean, each with its line and what
+    to write instead."""
+    text = outcome.text
+    if not text.holds_a_setting():
+        return ["the file holds none of the settings (no line such as shortcut_name=...): every "
+                "setting is empty. Start from the default file Vnt.exe writes on its first run"]
+    covered = {name: text.blank_named(name) for name in SETTING_NAMES if text.blank_named(name)}
+    found = [blank_name_warning(name, line) for name, line in covered.items()]
+    found += ansi_warnings(text)
+    found += registry_warnings(outcome, opened, covered)
+    found += target_warnings(outcome, covered)
+    run = outcome.run
     if run.box is not None or not run.link:
         return found
     link = run.link
     name = run.link_name[:-len(".lnk")]
     target, working = link.get("Local path", ""), link.get("Working directory", "")
-    if name == "":
+    if name == "" and "shortcut_name" not in covered:
         lost = (" and the program has deleted itself (end_del=1), so there is nothing to run "
-                "again" if outcome.removed else "")
-        found.append(f'shortcut_name is empty: every player gets a desktop file named ".lnk"'
-                     f"{lost}. Change the line shortcut_name=")
+                "again" if outcome.exe_deleted else "")
+        found.append(f"{at_line(text.line('shortcut_name'), 'shortcut_name')}: shortcut_name "
+                     f'is empty: every player gets a desktop file named ".lnk"{lost}. Write '
+                     "the shortcut's name after shortcut_name=")
     if opened and opened[0] not in ROOT_HANDLES:
-        found.append("reg_root_key names no registry root: the install folder is empty on "
-                     f"every machine, so the shortcut points at {target} in {working}. Change "
-                     "the line reg_root_key= to the root's full name, such as "
-                     "HKEY_LOCAL_MACHINE")
+        if "reg_root_key" not in covered:
+            found.append(root_warning(text, target, working))
     elif opened and not (outcome.install_dir and
                          working.lower().startswith(outcome.install_dir.lower() + "\\")):
         found.append(f"the install folder was not found ({outcome.registry}), so the shortcut "
                      f"points at {target} in {working}. Check the lines reg_root_key=, "
                      "reg_open_key= and reg_sub_key=")
-    if names_a_folder(target, working):
-        found.append(f"shortcut_exe is empty: the shortcut points at the folder {working}, "
-                     "not at a program. Change the line shortcut_exe=")
+    if names_a_folder(target, working) and "shortcut_exe" not in covered:
+        found.append(f"{at_line(text.line('shortcut_exe'), 'shortcut_exe')}: shortcut_exe is "
+                     f"empty: the shortcut points at the folder {working}, not at a program. "
+                     "Write the game's file name after shortcut_exe=")
     if name == defaults.name:
-        found.append(f'shortcut_name is still the default file\'s "{name}". Change the line '
+        found.append(f"{at_line(text.line('shortcut_name'), 'shortcut_name')}: shortcut_name "
+                     f'is still the default file\'s "{name}". Write your own after '
                      "shortcut_name=")
     if link.get("Description", "") == defaults.description:
-        found.append(f'shortcut_description is still the default file\'s "{defaults.description}"'
-                     ". Change the line shortcut_description=")
+        found.append(f"{at_line(text.line('shortcut_description'), 'shortcut_description')}: "
+                     f'shortcut_description is still the default file\'s '
+                     f'"{defaults.description}". Write your own after shortcut_description=')
     arguments = link.get("Command line arguments", "")
     for server in defaults.servers:
         if re.search(r"(?<![\d.])" + re.escape(server) + r"(?![\d])", arguments):
-            found.append(f"shortcut_parameters still holds the default file's placeholder "
+            found.append(f"{at_line(text.line('shortcut_parameters'), 'shortcut_parameters')}"
+                         f": shortcut_parameters still holds the default file's placeholder "
                          f"server {server}, which is no real host. Put your server's address "
-                         "in the line shortcut_parameters=")
+                         "there")
     return found
+
+
+def blank_name_warning(name, line):
+    """A line meant for a setting whose name has a blank before its = (or at its start): the
+    program never reads it."""
+    value = line[1].partition("=")[2]
+    return (f"{at_line(line, name)}: the name has a blank before the = or at its start, so the "
+            f"program never reads this line and takes {name} as empty. Write "
+            f"{name}={value.strip()}")
+
+
+def ansi_warnings(text):
+    code_page = text.ansi_code_page
+    if not code_page:
+        return []
+    number, line = next((n, t) for n, t in enumerate(text.lines, 1) if not t.isascii())
+    other = "1251" if code_page != "1251" else "1252"
+    elsewhere = line.encode(f"cp{code_page}", "replace").decode(f"cp{other}", "replace")
+    return [f"line {number} ({line}): the file is ANSI and holds letters outside ASCII, which "
+            "each player's Windows reads in its own code page: on a Windows of code page "
+            f"{other} this line reads ({elsewhere}). Save the file as UTF-8 or UTF-16 (Notepad: "
+            "Save as, Encoding), which every Windows reads alike"]
+
+
+def registry_warnings(outcome, opened, covered):
+    """Key paths and value names the program reads that no installer writes on a player's
+    machine."""
+    if not opened or opened[0] not in ROOT_HANDLES:
+        return []
+    text, found = outcome.text, []
+    faults, path, root = key_path_faults(opened[1])
+    if faults and "reg_open_key" not in covered:
+        fix = f"reg_open_key={path}"
+        if root and root != ROOT_HANDLES[opened[0]]:
+            fix = f"reg_root_key={root} and {fix}"
+        found.append(f"{at_line(text.line('reg_open_key'), 'reg_open_key')}: the key path holds "
+                     f"{'; '.join(faults)}: no player's registry has that key. Write {fix}")
+    value = outcome.run.queried_value()
+    if value is not None and value != value.strip() and "reg_sub_key" not in covered:
+        found.append(f"{at_line(text.line('reg_sub_key'), 'reg_sub_key')}: the value name "
+                     f'"{value}" has a blank at its start or end, which no installer writes. '
+                     f"Write reg_sub_key={value.strip()}")
+    return found
+
+
+def root_warning(text, target, working):
+    value = text.value("reg_root_key")
+    root = full_root_name(value) if value is not None else None
+    if value is None:
+        fix = "Add the line reg_root_key=HKEY_LOCAL_MACHINE (or the root your game uses)"
+    elif root and root != value:
+        blank = ", without the blank" if value != value.strip() else ""
+        fix = f"Write reg_root_key={root}{blank}"
+    else:
+        fix = ("Write the root's full name after reg_root_key=, such as HKEY_LOCAL_MACHINE or "
+               "HKEY_CURRENT_USER")
+    return (f"{at_line(text.line('reg_root_key'), 'reg_root_key')}: reg_root_key names no "
+            "registry root: the install folder is empty on every machine, so the shortcut "
+            f"points at {target} in {working}. {fix}")
+
+
+def target_warnings(outcome, covered):
+    """A shortcut_exe that makes a target no player's disk can hold."""
+    below = outcome.below
+    if not below or "shortcut_exe" in covered:
+        return []
+    fault = target_fault(below)
+    if not fault:
+        return []
+    line = outcome.text.line("shortcut_exe")
+    value = line[1].partition("=")[2] if line else below.lstrip("\\")
+    where = at_line(line, "shortcut_exe")
+    folder = outcome.install_dir or "<install folder>"
+    if value.strip().startswith('"') and value.strip().endswith('"'):
+        return [f"{where}: shortcut_exe is in quotes, which the program keeps as part of the "
+                "file name, and Windows has no file name with a quote. Write "
+                f"shortcut_exe={value.strip().strip(chr(34))}"]
+    if fault == "full path":
+        return [f"{where}: shortcut_exe is a full path, which the program puts after the "
+                f"install folder: players' shortcut points at {folder}{below}, which no disk "
+                "holds. Write only the part below the install folder, such as "
+                f"shortcut_exe={PureWindowsPath(below).name}"]
+    return [f"{where}: shortcut_exe makes a target no disk can hold ({folder}{below}): {fault}. "
+            "Change the line shortcut_exe="]
 
 
 # --- the report ---------------------------------------------------------------------------
@@ -479,8 +791,11 @@ def shown(text):
 def report(outcome, ini, code_page):
     """The table a community reads, then the warnings."""
     run = outcome.run
-    rows = [("settings file", f"{ini} (ANSI code page {code_page})"),
+    rows = [("settings file", f"{ini} ({outcome.text.encoding})"),
             ("registry value read", outcome.registry)]
+    if outcome.held is not None:
+        rows.append(("value on the machine", f"{outcome.held} (Windows' own value, as Wine "
+                     "holds it; the try set the stand-in below in its place)"))
     if outcome.install_dir:
         rows.append(("stand-in install folder", outcome.install_dir))
     if run.box is not None:
@@ -491,6 +806,7 @@ def report(outcome, ini, code_page):
         link = run.link
         rows += [("shortcut on the desktop", run.link_name),
                  ("target", link.get("Local path", "(none)")),
+                 *meant_row(outcome),
                  ("working folder", link.get("Working directory", "")),
                  ("arguments", link.get("Command line arguments", "")),
                  ("description", link.get("Description", "")),
@@ -498,12 +814,7 @@ def report(outcome, ini, code_page):
                  ("icon index", link.get("Icon index", "0"))]
     if run.exit_code != 0:
         rows.append(("exit code", f"{run.exit_code} (the program failed)"))
-    if outcome.removed:
-        rows.append(("removal", "Vnt.exe and Vnt.ini deleted"))
-    else:
-        left = ", ".join(n for n in run.files_left if n not in ("Vnt.exe", "Vnt.ini"))
-        rows.append(("removal", "none: Vnt.exe and Vnt.ini stay" + (f" ({left} too)"
-                                                                    if left else "")))
+    rows.append(("removal", removal(outcome)))
     width = max(len(label) for label, _ in rows)
     lines = [f"{label.ljust(width)}  {shown(value)}" for label, value in rows]
     if run.link and "?" in run.link.get("Local path", "") \
@@ -512,6 +823,29 @@ def report(outcome, ini, code_page):
                      "outside it, which Windows keeps)")
     lines += [f"warning: {shown(w)}" for w in outcome.warnings]
     return lines
+
+
+def meant_row(outcome):
+    """The target as the program meant it, where the shortcut holds another form of it (the
+    short form Wine's shell needs for letters outside the ANSI code page)."""
+    target = outcome.run.link.get("Local path", "")
+    if not (outcome.below and outcome.install_dir):
+        return []
+    meant = outcome.install_dir + outcome.below
+    return [] if meant.lower() == target.lower() else [("target as meant", meant)]
+
+
+def removal(outcome):
+    """What became of Vnt.exe and Vnt.ini, each as it is."""
+    exe, ini = outcome.exe_deleted, outcome.ini_deleted
+    others = [n for n in outcome.run.files_left if n not in ("Vnt.exe", "Vnt.ini")]
+    if exe and ini:
+        said = "Vnt.exe and Vnt.ini deleted"
+    elif exe or ini:
+        said = f"{'Vnt.exe' if exe else 'Vnt.ini'} deleted, {'Vnt.ini' if exe else 'Vnt.exe'} stays"
+    else:
+        said = "none: Vnt.exe and Vnt.ini stay"
+    return said + (f" ({', '.join(others)} too)" if others else "")
 
 
 def verdict(outcome):

@@ -1,4 +1,4 @@
-"""Every message a user can meet, as the README's table lists them: each shown in the error box
+"""Every message a user can meet, as the table of docs/players.md lists them: each shown in the error box
 by a real run under Wine, in exactly that text."""
 import os
 import re
@@ -15,13 +15,13 @@ from test_self_removal import start_faulty
 from winelab import (DEBUG_KEY, RUN_MARK_CALL, RUN_TIMEOUT, file_size_limit, image_range,
                      memory_limit, program_calls, relay_arguments)
 
-README = Path(__file__).resolve().parents[2] / "README.md"
+README = Path(__file__).resolve().parents[2] / "docs" / "players.md"  # the messages' table
 MIB = 1 << 20
 FORMAT_MESSAGE = "KERNEL32.FormatMessageW"
 
 
 def readme_messages():
-    """The first cells of the README's table of messages."""
+    """The first cells of the documentation's table of messages."""
     text = README.read_text(encoding="utf-8")
     section = text.split("## Messages a user can meet", 1)[1].split("\n## ", 1)[0]
     rows = [line for line in section.splitlines() if line.startswith("| ")][1:]

@@ -7,6 +7,7 @@ openssl for this run only and deleted with it.
 """
 import hashlib
 import os
+import re
 import shutil
 import stat
 import struct
@@ -198,21 +199,27 @@ class TheZip(ReleaseCase):
                 time.sleep(2.1)  # a zip's times count two seconds: a clock read would show
         self.assertEqual(sha256(zips[0]), sha256(zips[1]))
 
-    def test_a_second_release_replaces_the_first_and_keeps_the_rest_of_dist(self):
+    def test_a_version_already_in_dist_is_refused_and_the_published_one_kept(self):
         dist = self.folder("again") / "dist"
         dist.mkdir()
         (dist / "notes.txt").write_text("the community's own file\n")
         self.assertReleased(release("--exe", self.exe, "--dist", dist,
                                     "--ini", self.file("a.ini", SETTINGS)))
-        self.assertReleased(release("--exe", self.exe, "--dist", dist))
         name = f"Vantrel-{self.version}"
-        self.assertEqual(sorted(p.name for p in dist.iterdir()),
-                         [name, name + ".zip", "notes.txt"])
+        for held in ([], [name + ".zip"], [name]):
+            with self.subTest(removed_before=held):
+                for gone in held:
+                    (dist / gone).rename(dist.parent / gone)
+                before = snapshot(dist.parent)
+                result = release("--exe", self.exe, "--dist", dist)
+                kept = " and ".join(n for n in (name, name + ".zip") if n not in held)
+                self.assertRefused(result, f"DIST {dist} already holds {kept}: a published "
+                                   "version is never replaced")
+                self.assertEqual(snapshot(dist.parent), before)
+                for gone in held:
+                    (dist.parent / gone).rename(dist / gone)
         self.assertEqual(sorted(p.name for p in (dist / name).iterdir()),
-                         ["SHA256SUMS", "Vnt.exe"])
-        self.assertEqual([entry[3] for entry in zip_listing(dist / (name + ".zip"))],
-                         ["Vnt.exe", "SHA256SUMS"])
-        self.assertEqual(sorted(p.name for p in dist.parent.iterdir()), ["dist"])
+                         ["SHA256SUMS", "Vnt.exe", "Vnt.ini"])
 
     def test_the_version_is_the_one_of_the_version_block(self):
         rc = self.file("Other.rc", (ROOT / "resources" / "Vnt.rc").read_bytes()
@@ -250,8 +257,14 @@ class SettingsFilesTheProgramReads(ReleaseCase):
             with self.subTest(label):
                 ini = at_bound if data is None else self.file("ok.ini", data)
                 dist = self.folder("encodings") / "dist"
-                result = release("--exe", self.exe, "--dist", dist, "--ini", ini)
+                # An ANSI file's é depends on the player's code page: released only when let
+                # through, with its warning printed.
+                ansi = label.startswith("ANSI")
+                result = release("--exe", self.exe, "--dist", dist, "--ini", ini,
+                                 *(["--allow-warnings"] if ansi else []))
                 self.assertReleased(result)
+                self.assertEqual("release: warning let through (ALLOW_WARNINGS=1): line 5 "
+                                 "(shortcut_name=Café): the file is ANSI" in result.stdout, ansi)
                 self.assertIn("shortcut on the desktop  " + ("Release Test" if data is None
                                                              else "Café") + ".lnk",
                               result.stdout)
@@ -447,8 +460,13 @@ class BadInput(WithCertificates):
     def setUpClass(cls):
         super().setUpClass()
         # An earlier release and a file of the community's own, both to be left alone.
+        # The earlier release is of another version: this one's would be refused for it.
         cls.earlier = cls.temp / "earlier"
-        result = release("--exe", cls.exe, "--dist", cls.earlier)
+        rc = cls.temp / "earlier.rc"
+        rc.write_bytes((ROOT / "resources" / "Vnt.rc").read_bytes()
+                       .replace(b"FILEVERSION 1, 0, 0, 1", b"FILEVERSION 1, 0, 0, 0")
+                       .replace(b'"FileVersion", "1.0.0.1"', b'"FileVersion", "1.0.0.0"'))
+        result = release("--exe", cls.exe, "--dist", cls.earlier, "--rc", rc)
         if result.returncode != 0:
             raise RuntimeError(result.stderr)
         (cls.earlier / "notes.txt").write_text("the community's own file\n")
@@ -589,7 +607,21 @@ MISTAKES = {
         SETTINGS + b"shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n",
         "the run showed the error box: players get no shortcut: "
         "'12 ' n'est pas une valeur enti\u00e8re correcte."),
-    "an empty file": (b"", "draws 3 warnings"),
+    "an empty file": (b"", "draws 1 warning (ALLOW_WARNINGS=1 lets them through): the file "
+                      "holds none of the settings"),
+    "a value name with a blank at its end": (
+        mistaken("reg_sub_key=MAIN", "reg_sub_key=MAIN "),
+        'line 3 (reg_sub_key=MAIN ): the value name "MAIN " has a blank at its start or end'),
+    "a key path pasted from the registry editor": (
+        mistaken("reg_open_key=Software", "reg_open_key=Computer\\HKEY_LOCAL_MACHINE\\Software"),
+        "line 2 (reg_open_key=Computer\\HKEY_LOCAL_MACHINE\\Software\\Codemasters\\Operation "
+        "Flashpoint): the key path holds the registry editor's \"Computer\\\""),
+    "shortcut_exe a full path": (
+        mistaken("shortcut_exe=FLASHPOINTRESISTANCE.EXE", "shortcut_exe=C:\\OFP\\GAME.EXE"),
+        "line 4 (shortcut_exe=C:\\OFP\\GAME.EXE): shortcut_exe is a full path"),
+    "an ANSI file with letters outside ASCII": (
+        SETTINGS_TEXT.replace("Release Test", "Élite").encode("cp1252"),
+        "line 5 (shortcut_name=Élite): the file is ANSI and holds letters outside ASCII"),
 }
 
 
@@ -615,6 +647,22 @@ class TheTryDecides(ReleaseCase):
                 self.assertIn("registry value read", result.stdout)
                 self.assertEqual(snapshot(dist.parent), before)
 
+    def test_a_run_that_ends_with_0_and_saves_nothing_is_refused(self):
+        """A stand-in for Vnt.exe that shows nothing and ends with 0 (the bench's blank
+        program): no box, no shortcut, so no release."""
+        blank = BUILD / "bench" / "blank.exe"
+        if not blank.is_file():
+            self.skipTest(f"no {blank}")
+        # What the try knows of the default file, given for the stand-in, which writes none.
+        digest = sha256(blank.read_bytes())[:16]
+        (BUILD / f"try-prefix-defaults-{digest}.json").write_text(
+            '{"name": "[QS] OFP Server", "description": "", "servers": []}')
+        dist = self.folder("nothing-saved") / "dist"
+        result = release("--exe", blank, "--dist", dist, "--ini", self.file("n.ini", SETTINGS))
+        self.assertRefused(result, "the run saved no shortcut", opening="release: INI ")
+        self.assertRegex(result.stdout, r"\nshortcut +none saved\n")
+        self.assertFalse(dist.exists())
+
     def test_a_good_file_is_released_with_the_try_shown(self):
         dist = self.folder("good") / "dist"
         result = self.make_release(dist, f"INI={self.file('good.ini', SETTINGS)}")
@@ -631,7 +679,8 @@ class TheTryDecides(ReleaseCase):
         result = self.make_release(dist, f"INI={self.file('allowed.ini', placeholder)}",
                                    "ALLOW_WARNINGS=1")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("release: warning let through (ALLOW_WARNINGS=1): shortcut_parameters "
+        self.assertIn("release: warning let through (ALLOW_WARNINGS=1): line 6 "
+                      "(shortcut_parameters=-connect=192.0.2.10 -port=2302): shortcut_parameters "
                       "still holds the default file's placeholder server 192.0.2.10",
                       result.stdout)
         files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("allowed-unzipped"))
@@ -648,25 +697,31 @@ class TheTryDecides(ReleaseCase):
 
 class RenamesUndone(ReleaseCase):
     def test_a_failure_of_the_second_rename_leaves_dist_as_it_was(self):
-        """The earlier release's zip is a folder that can't be moved (a folder moved to another
-        parent needs write permission on itself): the release's folder is renamed in first,
-        then the zip's rename fails, and the renames already made are undone."""
-        case_root = self.folder("second-rename")
-        dist = case_root / "dist"
+        """The release's folder is renamed in first; then its zip's rename fails (a zip of
+        that name appeared in the meantime, or the zip is missing from the staging folder),
+        and the rename already made is undone."""
+        sys.path.insert(0, str(ROOT / "scripts"))
+        import release as script
         name = f"Vantrel-{self.version}"
-        (dist / name).mkdir(parents=True)
-        (dist / name / "Vnt.exe").write_bytes(b"the earlier release's program")
-        (dist / f"{name}.zip").mkdir()
-        (dist / f"{name}.zip" / "inside").write_text("kept\n")
-        (dist / "notes.txt").write_text("the community's own file\n")
-        for path in (dist, dist / name):
-            path.chmod(0o777)
-        (dist / f"{name}.zip").chmod(0o555)
-        before = snapshot(case_root)
-        result = release("--exe", self.exe, "--dist", dist, as_nobody=True)
-        self.assertRefused(result, "cannot write into DIST")
-        self.assertEqual(snapshot(case_root), before)
-        self.assertEqual(sorted(p.name for p in case_root.iterdir()), ["dist"])
+        for label, appeared in (("a zip appeared", True), ("the zip's rename fails", False)):
+            with self.subTest(label):
+                case_root = self.folder("second-rename")
+                dist, staging = case_root / "dist", case_root / "staging"
+                dist.mkdir()
+                (dist / "notes.txt").write_text("the community's own file\n")
+                (staging / name).mkdir(parents=True)
+                (staging / name / "Vnt.exe").write_bytes(b"this release's program")
+                if appeared:
+                    (staging / f"{name}.zip").write_bytes(b"this release's zip")
+                    (dist / f"{name}.zip").write_bytes(b"a zip of the same version")
+                before = snapshot(dist)
+                with self.assertRaises(script.ReleaseError) as refusal:
+                    script.move_into(staging, dist, [name, f"{name}.zip"])
+                self.assertIn("already holds" if appeared else "cannot write into DIST",
+                              str(refusal.exception))
+                self.assertIsNone(refusal.exception.left)
+                self.assertEqual(snapshot(dist), before)
+                self.assertTrue((staging / name / "Vnt.exe").is_file())
 
 
 class SignedExeUnderWine(WithCertificates):
@@ -726,3 +781,30 @@ class SignedExeUnderWine(WithCertificates):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class TheDocs(unittest.TestCase):
+    """Every relative link of README.md and docs/*.md names a file of the tree, and a heading of
+    that page where it names one (as GitHub makes a heading's anchor)."""
+
+    LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
+
+    @staticmethod
+    def anchors(page):
+        headings = re.findall(r"^#+ (.*)$", page.read_text(), re.MULTILINE)
+        return {re.sub(r"[^\w\- ]", "", heading.lower()).replace(" ", "-") for heading in headings}
+
+    def test_every_relative_link_resolves(self):
+        pages = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
+        self.assertGreater(len(pages), 1, "no pages in docs/")
+        for page in pages:
+            for target in self.LINK.findall(page.read_text()):
+                if re.match(r"^[a-z]+:", target):
+                    continue  # a web address
+                with self.subTest(page=page.name, link=target):
+                    path, _, anchor = target.partition("#")
+                    linked = (page.parent / path).resolve() if path else page
+                    self.assertTrue(linked.exists(), f"{page.name}: {target} names no file")
+                    if anchor:
+                        self.assertIn(anchor, self.anchors(linked),
+                                      f"{page.name}: {target} names no heading")

@@ -10,6 +10,8 @@ from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 CMD = "C:\\windows\\system32\\cmd.exe"
 CREATE_SUSPENDED = 0x00000004
 CREATE_NO_WINDOW = 0x08000000
+CREATE_BREAKAWAY_FROM_JOB = 0x01000000
+EXTENDED_STARTUPINFO_PRESENT = 0x00080000
 STARTF_USESHOWWINDOW, STARTF_USESTDHANDLES = 0x1, 0x100
 SW_HIDE = 0
 NEIGHBOUR_EXE = b"the neighbour's program"
@@ -36,6 +38,11 @@ FOLDER_CASES = [
 
 
 class SelfRemoval(ShortcutCase):
+    def fresh(self):
+        super().fresh()
+        # The shortcut's target is there: the game is installed.
+        self.install_game("C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+
     def assertFiles(self, folder, names):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(names))
 
@@ -181,12 +188,17 @@ class SelfRemoval(ShortcutCase):
         for folder_text in ("Traced", "tests", "%i &", "(x)"):
             self.assertNotIn(folder_text, command)
         self.assertEqual(start["start_folder"], [self.wine.windows_path(folder) + "\\"])
-        self.assertEqual(int(start["start_creation"][0], 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
+        # Out of the program's job where that is allowed, with the list of the handles it
+        # inherits (Wine has both).
+        self.assertEqual(int(start["start_creation"][0], 16),
+                         CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_BREAKAWAY_FROM_JOB |
+                         EXTENDED_STARTUPINFO_PRESENT)
         startup_flags = int(start["start_startup_flags"][0], 16)
         self.assertTrue(startup_flags & STARTF_USESHOWWINDOW, hex(startup_flags))
         self.assertEqual(start["start_show"], [str(SW_HIDE)])
-        # Handles are inherited (the read end of the pipe that ends with the program); the
-        # environment is the program's.
+        # Handles are inherited (those of the list: the read end of the pipe that ends with the
+        # program, the write end of the one the command tells it waits on); the environment is
+        # the program's.
         self.assertTrue(startup_flags & STARTF_USESTDHANDLES, hex(startup_flags))
         self.assertEqual((start["start_inherit"], start["start_environment"]), (["1"], ["0"]))
 

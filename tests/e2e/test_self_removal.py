@@ -1,5 +1,6 @@
 """Self-removal after a saved shortcut, end to end: whole or not at all, from any folder."""
 import contextlib
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -335,7 +336,120 @@ class SelfRemoval(ShortcutCase):
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
                 self.assertFiles(folder, [])
 
+    def test_a_folder_without_the_target_keeps_both_files(self):
+        # An uninstaller left the key and the folder, or the edition's program has another
+        # name: the shortcut is saved as for a missing folder, and both files stay to make a
+        # working one once the game is there.
+        target = self.wine.prefix / "drive_c" / "Game" / "FLASHPOINTRESISTANCE.EXE"
+        target.unlink()
+        self.assertTrue(target.parent.is_dir())
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.run_removal(folder)  # exit code 0: no box waits
+        self.assertEqual(self.saved()["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+
+    def test_a_command_that_does_not_wait_keeps_both_files(self):
+        # The interpreter starts, then ends at once (security software, a launcher's job), or
+        # says a policy disabled it and waits for a key: it never waits for the program's end,
+        # so nothing is deleted and the program has its name back.
+        for standin in ("exit", "notice"):
+            with self.case(standin), self.interpreter_replaced() as env:
+                folder = self.new_folder("not_waiting", settings(end_del="1"))
+                self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+                self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+
+    def test_a_command_stopped_after_the_programs_end_leaves_the_settings(self):
+        # Stopped once the program has ended, before it deleted anything or between the
+        # program's file and the settings file: the settings are still there, under the name
+        # beside the program's.
+        for standin, left in (("stopped", (".tmp", ".ini")), ("program", (".ini",))):
+            with self.case(standin), self.interpreter_replaced() as env:
+                folder = self.new_folder("stopped", settings(end_del="1"))
+                self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                names = sorted(p.name for p in folder.iterdir())
+                self.assertEqual([n[-4:] for n in names], sorted(left), names)
+                for name in names:
+                    self.assertRegex(name, r"^Vnt-removal-[0-9A-F]{8}\.(tmp|ini)$")
+                    expected = self.wine.exe if name.endswith(".tmp") else None
+                    self.assertEqual((folder / name).read_bytes(),
+                                     expected.read_bytes() if expected else settings(end_del="1"))
+                if len(names) == 2:
+                    self.assertEqual(names[0][:-4], names[1][:-4])
+
+    def test_a_launcher_sees_the_end_of_the_output_when_the_program_ends(self):
+        # A launcher gives the program a pipe as its output and waits for its end: the command,
+        # which lives on after the program, holds none of the program's handles.
+        go = self.wine.prefix / "drive_c" / "standin-go"
+        go.unlink(missing_ok=True)
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.interpreter_replaced() as env:
+            env = dict(env, VNT_STANDIN="stopped", VNT_STANDIN_GO=self.wine.windows_path(go))
+            run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
+                                  extra_env=env)
+            try:
+                facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
+            finally:
+                go.touch()
+                self.kill_vnt(run)
+            self.wait_removal_ended()
+        self.assertEqual(facts["exit_code"], ["0"])
+        self.assertEqual(facts["output_end"], ["1"])
+        self.assertEqual(len(list(folder.glob("Vnt-removal-*.ini"))), 1)  # the command took over
+
+    def test_a_settings_file_held_with_every_sharing_goes_with_the_program(self):
+        # An editor or a scanner holds Vnt.ini allowing its deletion, for 6 s: both files go,
+        # the settings file once the other program lets go.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.ini", "read", "rwd", milliseconds=6000) as holder:
+            self.run_to_end(folder)
+            self.assertEqual(holder.wait(timeout=60), 0)
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, [])
+
+    def test_the_command_waits_for_a_program_that_ends_after_its_tries(self):
+        # The program ends 40 s after the command started, later than the command's 30 tries
+        # would last: they begin at the program's end, and both files go.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.assertEqual(self.run_faulty(folder, "late", 40000), "0")
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, [])
+
     # tools
+
+    @contextlib.contextmanager
+    def interpreter_replaced(self):
+        """The stand-in interpreter (standin_cmd.c) at system32\\cmd.exe while the block runs;
+        gives the environment a run needs for Wine to load it."""
+        program = self.wine.prefix / "drive_c" / "windows" / "system32" / "cmd.exe"
+        away = program.with_name("cmd.exe.away")
+        program.rename(away)
+        try:
+            shutil.copy(self.wine.build_dir / "tests" / "e2e" / "standin_cmd.exe", program)
+            yield {"WINEDLLOVERRIDES": self.wine.env["WINEDLLOVERRIDES"] + ";cmd.exe=n"}
+        finally:
+            program.unlink(missing_ok=True)
+            away.rename(program)
+
+    def start_tool(self, name, *args, extra_env=None):
+        """Starts the test program `name` (built in tests/e2e) with `args`; wine.finish_probe
+        waits for it and returns its facts."""
+        tools = self.wine.prefix / "drive_c" / "vnt-tools"
+        shutil.copy(self.wine.build_dir / "tests" / "e2e" / name, tools / name)
+        output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", self.wine.tool(name), *map(str, args)],
+                                   env=dict(self.wine.env, **(extra_env or {})),
+                                   stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT, cwd=self.wine.prefix / "drive_c")
+        process.output = output
+        return process
 
     def start_faulty(self, folder, fault, number, pid_file=None, go=None):
         """Starts Vnt.exe through faulty.exe with `fault` armed (see faults.c); finish_probe

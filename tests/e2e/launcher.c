@@ -1,9 +1,14 @@
-/* launcher.exe TIMEOUT_MS EXE_PATH
+/* launcher.exe TIMEOUT_MS EXE_PATH [JOB]
  * Starts EXE_PATH as a launcher that reads a program's output does: the program's standard
  * output and error are the write end of a pipe, inheritable as they must be, and the launcher
  * closes its own copy. Waits up to TIMEOUT_MS for the program's end, then up to 15 s for the
  * end of that output, and prints exit_code=N and output_end=1 when the output ended, 0 when
  * something the program started still holds it open.
+ *
+ * With JOB ("job" or "job-breakaway"), the program runs in a job that ends every process in it
+ * when the launcher closes it, which it does once the program has ended; "job-breakaway" lets
+ * the processes started in it leave the job (JOB_OBJECT_LIMIT_BREAKAWAY_OK). Then it prints
+ * job_closed=1.
  *
  * Exit code: 0 done, 1 failure, 2 usage error. */
 #define WIN32_LEAN_AND_MEAN
@@ -29,7 +34,21 @@ static int output_ended(HANDLE pipe, DWORD timeout) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
+    HANDLE job = NULL;
+    if (argc == 4) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+        memset(&limits, 0, sizeof limits);
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!strcmp(argv[3], "job-breakaway"))
+            limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+        else if (strcmp(argv[3], "job"))
+            return 2;
+        job = CreateJobObjectA(NULL, NULL);
+        if (!job || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                             sizeof limits))
+            return 1;
+    }
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, NULL, TRUE};
     HANDLE readEnd, writeEnd;
     if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return 1;
@@ -44,7 +63,14 @@ int main(int argc, char** argv) {
     si.hStdOutput = writeEnd;
     si.hStdError = writeEnd;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(argv[2], command, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) return 1;
+    if (!CreateProcessA(argv[2], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si,
+                        &pi))
+        return 1;
+    if (job && !AssignProcessToJobObject(job, pi.hProcess)) {
+        TerminateProcess(pi.hProcess, 1);
+        return 1;
+    }
+    ResumeThread(pi.hThread);
     CloseHandle(writeEnd);
     if (WaitForSingleObject(pi.hProcess, strtoul(argv[1], NULL, 10)) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 1);
@@ -52,6 +78,10 @@ int main(int argc, char** argv) {
     }
     DWORD code = 1;
     GetExitCodeProcess(pi.hProcess, &code);
+    if (job) {
+        CloseHandle(job);
+        printf("job_closed=1\n");
+    }
     printf("exit_code=%lu\noutput_end=%d\n", code, output_ended(readEnd, 15000));
     return 0;
 }

@@ -402,6 +402,29 @@ class SelfRemoval(ShortcutCase):
         self.assertEqual(facts["output_end"], ["1"])
         self.assertEqual(len(list(folder.glob("Vnt-removal-*.ini"))), 1)  # the command took over
 
+    def test_a_launchers_job_that_ends_its_processes(self):
+        # The launcher runs the program in a job that ends every process in it once the program
+        # has ended. Where the job lets processes leave it, the command does and goes on (here
+        # it deletes the program's file after the job's end); where the job forbids that, the
+        # command starts in it and is ended with it: the settings stay beside the program's file.
+        for job, left in (("job-breakaway", [".ini"]), ("job", [".ini", ".tmp"])):
+            with self.case(job), self.interpreter_replaced() as env:
+                go = self.wine.prefix / "drive_c" / "standin-go"
+                go.unlink(missing_ok=True)
+                folder = self.new_folder("in_a_job", settings(end_del="1"))
+                env = dict(env, VNT_STANDIN="program", VNT_STANDIN_GO=self.wine.windows_path(go))
+                run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
+                                      job, extra_env=env)
+                try:
+                    facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
+                finally:
+                    go.touch()
+                    self.kill_vnt(run)
+                self.wait_removal_ended()
+                self.assertEqual((facts["exit_code"], facts["job_closed"]), (["0"], ["1"]))
+                self.assertEqual(sorted(p.suffix for p in folder.iterdir()), left)
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+
     def test_a_settings_file_held_with_every_sharing_goes_with_the_program(self):
         # An editor or a scanner holds Vnt.ini allowing its deletion, for 6 s: both files go,
         # the settings file once the other program lets go.

@@ -12,13 +12,16 @@
  *              file without delete sharing for N milliseconds, as a scanner that looks at a
  *              file just renamed.
  *   late N     ResumeThread resumes, then the program waits N milliseconds: a program that ends
- *              later than the command it started. */
+ *              later than the command it started.
+ *   nomem      once MoveFileExW has renamed a file to a "Vnt-removal-" name, the program's next
+ *              malloc, calloc or realloc fails: the memory runs out for a moment while the
+ *              program's file has its temporary name. */
 #include <string.h>
 #include <windows.h>
 
 #include "patch_import.h"
 
-enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE };
+enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE, FAULT_NOMEM };
 
 typedef struct {
     int fault;
@@ -29,7 +32,7 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"", "read", "resume", "hold", "late"};
+    static const char* const names[] = {"", "read", "resume", "hold", "late", "nomem"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
             armed.fault = i;
@@ -92,6 +95,33 @@ static BOOL WINAPI move_then_hold(LPCWSTR from, LPCWSTR to, DWORD flags) {
     return moved;
 }
 
+typedef void* (*MallocFn)(size_t);
+typedef void* (*CallocFn)(size_t, size_t);
+typedef void* (*ReallocFn)(void*, size_t);
+static MallocFn real_malloc;
+static CallocFn real_calloc;
+static ReallocFn real_realloc;
+static volatile LONG memory_gone;
+
+static BOOL WINAPI move_then_no_memory(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    BOOL moved = real_move(from, to, flags);
+    if (moved && wcsstr(to, L"Vnt-removal-")) InterlockedCompareExchange(&memory_gone, 1, 0);
+    return moved;
+}
+
+/* True for the one allocation that fails. */
+static int fails_now(void) { return InterlockedCompareExchange(&memory_gone, 2, 1) == 1; }
+
+static void* malloc_or_none(size_t size) { return fails_now() ? NULL : real_malloc(size); }
+
+static void* calloc_or_none(size_t count, size_t size) {
+    return fails_now() ? NULL : real_calloc(count, size);
+}
+
+static void* realloc_or_none(void* block, size_t size) {
+    return fails_now() ? NULL : real_realloc(block, size);
+}
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;
     (void)reserved;
@@ -107,6 +137,14 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         case FAULT_HOLD:
             real_move =
                 (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_then_hold);
+            break;
+        case FAULT_NOMEM:
+            real_move =
+                (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_then_no_memory);
+            real_malloc = (MallocFn)patch_import("msvcrt.dll", "malloc", (DWORD_PTR)malloc_or_none);
+            real_calloc = (CallocFn)patch_import("msvcrt.dll", "calloc", (DWORD_PTR)calloc_or_none);
+            real_realloc =
+                (ReallocFn)patch_import("msvcrt.dll", "realloc", (DWORD_PTR)realloc_or_none);
             break;
         case FAULT_LATE:
             real_resume =

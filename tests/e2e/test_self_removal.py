@@ -425,6 +425,23 @@ class SelfRemoval(ShortcutCase):
                 self.assertEqual(sorted(p.suffix for p in folder.iterdir()), left)
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
 
+    def test_memory_that_runs_out_after_the_rename(self):
+        # Once the program's file has its temporary name, the removal needs no more memory: the
+        # run ends as a good one, or, where the removal is called off (the settings file held),
+        # with the program's name back; no box either way.
+        for held in (False, True):
+            with self.case(held=held):
+                folder = self.new_folder("no_memory", settings(end_del="1"))
+                with contextlib.ExitStack() as stack:
+                    if held:
+                        stack.enter_context(self.holding(folder / "Vnt.ini", "read", "r"))
+                    self.assertEqual(self.run_faulty(folder, "nomem", 0), "0")
+                self.wait_removal_ended()
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"] if held else [])
+                if held:
+                    self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+
     def test_a_settings_file_held_with_every_sharing_goes_with_the_program(self):
         # An editor or a scanner holds Vnt.ini allowing its deletion, for 6 s: both files go,
         # the settings file once the other program lets go.

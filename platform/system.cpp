@@ -229,8 +229,8 @@ namespace {
 
 // Vista's names, which the XP headers the program is built with lack.
 constexpr DWORD kExtendedStartupInfoPresent = 0x00080000;  // EXTENDED_STARTUPINFO_PRESENT
-constexpr DWORD_PTR kHandleListAttribute = 0x00020002;      // PROC_THREAD_ATTRIBUTE_HANDLE_LIST
-struct StartupInfoEx {                                      // STARTUPINFOEXW
+constexpr DWORD_PTR kHandleListAttribute = 0x00020002;     // PROC_THREAD_ATTRIBUTE_HANDLE_LIST
+struct StartupInfoEx {                                     // STARTUPINFOEXW
     STARTUPINFOW StartupInfo;
     void* lpAttributeList;
 };

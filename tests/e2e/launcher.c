@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
     si.hStdOutput = writeEnd;
     si.hStdError = writeEnd;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(argv[2], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si,
-                        &pi))
+    if (!CreateProcessA(argv[2], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si, &pi))
         return 1;
     if (job && !AssignProcessToJobObject(job, pi.hProcess)) {
         TerminateProcess(pi.hProcess, 1);

@@ -1,5 +1,7 @@
 /* launcher.exe TIMEOUT_MS EXE_PATH [JOB]
- * Starts EXE_PATH as a launcher that reads a program's output does: the program's standard
+ * Starts EXE_PATH as a launcher that reads a program's output does: the launcher has a window
+ * of its own first (so that Wine's desktop process, started for the first window of a session,
+ * is the launcher's and holds none of the pipe's handles); the program's standard
  * output and error are the write end of a pipe, inheritable as they must be, and the launcher
  * closes its own copy. Waits up to TIMEOUT_MS for the program's end, then up to 15 s for the
  * end of that output, and prints exit_code=N and output_end=1 when the output ended, 0 when
@@ -35,6 +37,7 @@ static int output_ended(HANDLE pipe, DWORD timeout) {
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) return 2;
+    HWND window = CreateWindowA("STATIC", "launcher", 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL);
     HANDLE job = NULL;
     if (argc == 4) {
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
     si.hStdOutput = writeEnd;
     si.hStdError = writeEnd;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(argv[2], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si, &pi))
+    if (!CreateProcessA(argv[2], command, NULL, NULL, TRUE, job ? CREATE_SUSPENDED : 0, NULL, NULL,
+                        &si, &pi))
         return 1;
     if (job && !AssignProcessToJobObject(job, pi.hProcess)) {
         TerminateProcess(pi.hProcess, 1);
@@ -82,5 +86,6 @@ int main(int argc, char** argv) {
         printf("job_closed=1\n");
     }
     printf("exit_code=%lu\noutput_end=%d\n", code, output_ended(readEnd, 15000));
+    if (window) DestroyWindow(window);
     return 0;
 }

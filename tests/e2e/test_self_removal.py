@@ -385,19 +385,8 @@ class SelfRemoval(ShortcutCase):
     def test_a_launcher_sees_the_end_of_the_output_when_the_program_ends(self):
         # A launcher gives the program a pipe as its output and waits for its end: the command,
         # which lives on after the program, holds none of the program's handles.
-        go = self.wine.prefix / "drive_c" / "standin-go"
-        go.unlink(missing_ok=True)
         folder = self.new_folder(settings=settings(end_del="1"))
-        with self.interpreter_replaced() as env:
-            env = dict(env, VNT_STANDIN="stopped", VNT_STANDIN_GO=self.wine.windows_path(go))
-            run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
-                                  extra_env=env)
-            try:
-                facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
-            finally:
-                go.touch()
-                self.kill_vnt(run)
-            self.wait_removal_ended()
+        facts = self.run_launched(folder, "stopped")
         self.assertEqual(facts["exit_code"], ["0"])
         self.assertEqual(facts["output_end"], ["1"])
         self.assertEqual(len(list(folder.glob("Vnt-removal-*.ini"))), 1)  # the command took over
@@ -408,19 +397,9 @@ class SelfRemoval(ShortcutCase):
         # it deletes the program's file after the job's end); where the job forbids that, the
         # command starts in it and is ended with it: the settings stay beside the program's file.
         for job, left in (("job-breakaway", [".ini"]), ("job", [".ini", ".tmp"])):
-            with self.case(job), self.interpreter_replaced() as env:
-                go = self.wine.prefix / "drive_c" / "standin-go"
-                go.unlink(missing_ok=True)
+            with self.case(job):
                 folder = self.new_folder("in_a_job", settings(end_del="1"))
-                env = dict(env, VNT_STANDIN="program", VNT_STANDIN_GO=self.wine.windows_path(go))
-                run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
-                                      job, extra_env=env)
-                try:
-                    facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
-                finally:
-                    go.touch()
-                    self.kill_vnt(run)
-                self.wait_removal_ended()
+                facts = self.run_launched(folder, "program", job)
                 self.assertEqual((facts["exit_code"], facts["job_closed"]), (["0"], ["1"]))
                 self.assertEqual(sorted(p.suffix for p in folder.iterdir()), left)
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
@@ -477,6 +456,24 @@ class SelfRemoval(ShortcutCase):
         finally:
             program.unlink(missing_ok=True)
             away.rename(program)
+
+    def run_launched(self, folder, standin, *launcher_args):
+        """Runs Vnt.exe through launcher.exe (with `launcher_args` after its path) and the
+        stand-in interpreter `standin`, held after the program's end until the launcher has
+        ended; the launcher's facts, once the command has ended too."""
+        go = self.wine.prefix / "drive_c" / "standin-go"
+        go.unlink(missing_ok=True)
+        with self.interpreter_replaced() as env:
+            env = dict(env, VNT_STANDIN=standin, VNT_STANDIN_GO=self.wine.windows_path(go))
+            run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
+                                  *launcher_args, extra_env=env)
+            try:
+                facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
+            finally:
+                go.touch()
+                self.kill_vnt(run)
+            self.wait_removal_ended()
+        return facts
 
     def start_tool(self, name, *args, extra_env=None):
         """Starts the test program `name` (built in tests/e2e) with `args`; wine.finish_probe

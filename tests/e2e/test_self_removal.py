@@ -38,12 +38,16 @@ FOLDER_CASES = [
 ]
 
 
-class SelfRemoval(ShortcutCase):
+class GameInstalled:
+    """For a ShortcutCase whose runs the removal must reach: the shortcut's target, in the install
+    folder C:\\Game, is a file."""
+
     def fresh(self):
         super().fresh()
-        # The shortcut's target is there: the game is installed.
         self.install_game("C:\\Game\\FLASHPOINTRESISTANCE.EXE")
 
+
+class SelfRemoval(GameInstalled, ShortcutCase):
     def assertFiles(self, folder, names):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(names))
 

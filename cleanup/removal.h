@@ -65,9 +65,10 @@ inline constexpr std::string_view kWaitingMark = "VNT-WAITING";
 // It writes kWaitingMark, then reads its standard input to its end: the program holds the other
 // end of that pipe, which closes when the program ends, so no try comes before the end, with or
 // without a delay program. Then it tries up to 30 times, about a second apart (the system's
-// ping; where ping can't run, a count of the interpreter's own), until the program's file is
-// gone; only if it is gone, up to 30 times the same for the settings file. /D: no AutoRun
-// command of the registry runs first.
+// ping; where ping can't run, a count of the interpreter's own): to delete the program's file
+// while it is there, and once it is gone, the settings file, until both are gone. A settings
+// file is never deleted while the program's file stays. /D: no AutoRun command of the registry
+// runs first.
 WideText RemovalCommandLine(WideView systemFolder, WideView programName, WideView settingsName);
 
 // How the command is started: breaking away from the job the program runs in (a launcher's job

@@ -252,9 +252,10 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         self.assertFiles(folder, [left.name])
         self.assertEqual(left.read_bytes(), b"left from before")
 
-    def test_a_settings_file_reported_deleted_but_still_there(self):
-        # Wine's DeleteFile reports success for a file the Unix side will not unlink (here an
-        # immutable one): the program's removal is called off.
+    def test_a_settings_file_that_the_system_keeps(self):
+        # A file the Unix side will neither unlink nor rename (an immutable one; Wine's
+        # DeleteFile reports success for it): its rename for the command fails, and the
+        # program's removal is called off.
         folder = self.new_folder(settings=settings(end_del="1"))
         ini = folder / "Vnt.ini"
         if subprocess.run(["chattr", "+i", str(ini)], capture_output=True).returncode != 0:

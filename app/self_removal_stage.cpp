@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "app/patience.h"
@@ -8,11 +9,22 @@
 #include "messages/error_box.h"
 #include "messages/messages.h"
 #include "platform/system.h"
+#include "shortcut/rules.h"
 
 namespace {
 
-// How long the program waits for another program that holds its file for a moment.
-constexpr unsigned kRenamePatienceMs = 3000;
+// How long the program waits for the command to show that it runs and waits for its end: the
+// interpreter's start, on a busy machine with a scanner looking at it.
+constexpr unsigned kCommandPatienceMs = 10000;
+
+// True when the shortcut's target is a file: its path as the shell starts it, with its
+// environment variables expanded (an install folder read as REG_EXPAND_SZ is kept as written).
+bool TargetExists(const settings::Settings& settings, const WideText& installDir) {
+    shortcut::ShortcutSettings values;
+    values.exe = settings.Lookup(L"shortcut_exe");
+    const WideText target = shortcut::ComposeTexts(installDir, values).targetPath;
+    return platform::FileExists(platform::FullPath(platform::ExpandEnvironment(target)));
+}
 
 // The program's folder as the hidden command's current folder: as it is, or else its short
 // form; empty when neither fits.
@@ -22,12 +34,15 @@ WideText CommandFolder(const WideText& folder, const WideText& shortFolder,
     return cleanup::FitsAsCommandFolder(shortFolder, fileName) ? shortFolder : WideText();
 }
 
-// A name the program's file may take, with what the command that deletes it needs.
+// A name the program's file may take, with the settings file's beside it and what the command
+// that deletes them needs.
 struct RemovalName {
     WideText fileName;
-    WideText renamedFile;    // the renamed program, in the form the file calls take
-    WideText commandFolder;  // the command's current folder
-    WideText shownPath;      // the renamed program as the user would look for it
+    WideText settingsName;
+    WideText renamedFile;      // the renamed program, in the form the file calls take
+    WideText renamedSettings;  // the renamed settings file, in the same form
+    WideText commandFolder;    // the command's current folder
+    WideText shownPath;        // the renamed program as the user would look for it
 };
 
 // Every name to try, in order, each with a folder the command can be started in.
@@ -36,20 +51,56 @@ std::vector<RemovalName> RemovalNames(const WideText& folder) {
     const WideText shortFolder = platform::ShortPath(folder);
     for (unsigned attempt = 0; attempt < cleanup::kRemovalNameTries; ++attempt) {
         WideText fileName = cleanup::RemovalFileName(platform::ProcessId(), attempt);
+        WideText settingsName = cleanup::RemovalSettingsName(platform::ProcessId(), attempt);
+        // Both names are as long: the folder that fits one fits the other.
         WideText commandFolder = CommandFolder(folder, shortFolder, fileName);
         if (commandFolder.empty()) break;  // a later name is no shorter
         WideText renamedFile = paths::ExtendedLengthPath(folder + fileName);
+        WideText renamedSettings = paths::ExtendedLengthPath(folder + settingsName);
         WideText shownPath = folder + fileName;
-        names.push_back({std::move(fileName), std::move(renamedFile), std::move(commandFolder),
+        names.push_back({std::move(fileName), std::move(settingsName), std::move(renamedFile),
+                         std::move(renamedSettings), std::move(commandFolder),
                          std::move(shownPath)});
     }
     return names;
 }
 
+// The program's name back after a removal called off; where it can't come back, the run stops
+// with the box that says where the program is.
+void RestoreProgram(const WideText& programFile, const RemovalName& name,
+                    const WideText& notRestored) {
+    if (RenamePatiently(name.renamedFile, programFile, kFilePatienceMs) != RenameResult::Renamed) {
+        throw RunFailure(notRestored);
+    }
+}
+
+// The command that deletes the renamed files once this program has ended, started the best way
+// the system allows, seen running and waiting for that end; nothing when it did not get there.
+// It is terminated when the object ends, unless handed over.
+void StartRemoval(std::optional<platform::SuspendedProcess>& removal, const WideText& interpreter,
+                  WideText& command, const WideText& folder) {
+    const bool started = cleanup::StartCommand(
+        platform::HandleListAvailable(), [&](const cleanup::CommandStart& way) {
+            removal.emplace(interpreter, command, folder, way.breakaway, way.onlyItsHandles);
+            return removal->Started();
+        });
+    // A command that ended at once, or was stopped before it could wait (a policy that disables
+    // the interpreter, security software), did not take over.
+    if (!started || !removal->Resume() ||
+        !removal->Wrote(cleanup::kWaitingMark, kCommandPatienceMs)) {
+        removal.reset();
+    }
+}
+
 }  // namespace
 
 void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir) {
-    if (!cleanup::RemovalGoesAhead(settings.Lookup(L"end_del"), installDir)) return;
+    const WideText endDel = settings.Lookup(L"end_del");
+    // The target is looked up only for a removal asked for.
+    if (!cleanup::RemovalRequested(endDel) ||
+        !cleanup::RemovalGoesAhead(endDel, installDir, TargetExists(settings, installDir))) {
+        return;
+    }
     // Everything is composed before the first change on disk, so that a lack of memory stops
     // the stage with both files in place.
     const WideText programPath = platform::ProgramPath();
@@ -62,33 +113,42 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
     std::vector<WideText> commands;
     std::vector<WideText> notRestored;
     for (const RemovalName& name : names) {
-        commands.push_back(cleanup::RemovalCommandLine(systemFolder, name.fileName));
+        commands.push_back(
+            cleanup::RemovalCommandLine(systemFolder, name.fileName, name.settingsName));
         notRestored.push_back(messages::WithValue(messages::kProgramNotRestored, name.shownPath));
     }
     const WideText programFile = paths::ExtendedLengthPath(programPath);
     const WideText settingsFile = paths::ExtendedLengthPath(SettingsPath());
 
     // The program's file is renamed first (a running program's file may be, and no start can
-    // find it by its old name then), to the first name not taken by a file left from before.
+    // find it by its old name then), to the first name not taken by a file left from before,
+    // with the settings file's name beside it free too.
     std::size_t chosen = 0;
     for (;; ++chosen) {
         if (chosen == names.size()) return;
+        if (platform::FileExists(names[chosen].renamedSettings)) continue;
         const auto renamed =
-            RenamePatiently(programFile, names[chosen].renamedFile, kRenamePatienceMs);
+            RenamePatiently(programFile, names[chosen].renamedFile, kFilePatienceMs);
         if (renamed == RenameResult::Renamed) break;
         if (renamed == RenameResult::Failed) return;
     }
     const RemovalName& name = names[chosen];
-    // The command that deletes it then runs, waiting for this program's end; only then is the
-    // settings file deleted. Whatever fails, the command is ended and the program gets its name
-    // back, with the same patience: a scanner often opens a file just renamed.
-    platform::SuspendedProcess removal(interpreter, commands[chosen], name.commandFolder);
-    if (removal.Started() && removal.Resume() && platform::DeleteOwnFile(settingsFile)) {
-        removal.HandOver();
-        return;
+    // Whatever fails from here on, the command is ended and the program gets its name back, with
+    // the same patience (a scanner often opens a file just renamed), before anything is shown.
+    try {
+        // The command that deletes both runs and waits for this program's end; only then does
+        // the settings file take its name for the command, which deletes it once the program's
+        // file is gone. This program deletes nothing.
+        std::optional<platform::SuspendedProcess> removal;
+        StartRemoval(removal, interpreter, commands[chosen], name.commandFolder);
+        if (removal && RenamePatiently(settingsFile, name.renamedSettings, kFilePatienceMs) ==
+                           RenameResult::Renamed) {
+            removal->HandOver();
+            return;
+        }
+    } catch (...) {
+        RestoreProgram(programFile, name, notRestored[chosen]);
+        throw;
     }
-    if (RenamePatiently(name.renamedFile, programFile, kRenamePatienceMs) !=
-        RenameResult::Renamed) {
-        throw RunFailure(notRestored[chosen]);
-    }
+    RestoreProgram(programFile, name, notRestored[chosen]);
 }

@@ -33,6 +33,7 @@ struct SavedShortcut {
 // Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
 SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir);
 
-// Deletes the settings file and the program when end_del is "1" and `installDir` is not empty:
-// both, or, where the program's removal can't be arranged, neither.
+// Has the program and then the settings file deleted when end_del is "1", `installDir` is not
+// empty and the shortcut's target is a file: by a command that runs once the program has ended,
+// or, where that command can't be seen waiting for the end, neither.
 void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir);

@@ -13,16 +13,32 @@ bool StartsWithDrive(WideView path) {
     return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == L':' && path[2] == L'\\';
 }
 
-}  // namespace
-
-WideText RemovalFileName(std::uint32_t processId, unsigned attempt) {
+WideText RemovalName(std::uint32_t processId, unsigned attempt, WideView extension) {
     WideText name = L"Vnt-removal-";
     AppendHex(name, processId, 8);
     if (attempt > 0) {
         name += L'-';
         AppendHex(name, attempt % kRemovalNameTries, 1);
     }
-    return name + L".tmp";
+    return name + WideText(extension);
+}
+
+// The command's pause between two tries: the system's ping, or where ping can't run (or fails) a
+// count of the interpreter's own, about a second under Wine.
+WideText Pause(WideView systemFolder) {
+    return L"\"" + WideText(systemFolder) +
+           L"\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul & if errorlevel 1 for /L %j in "
+           L"(1,1,100000) do set VNT_WAIT=%j ";
+}
+
+}  // namespace
+
+WideText RemovalFileName(std::uint32_t processId, unsigned attempt) {
+    return RemovalName(processId, attempt, L".tmp");
+}
+
+WideText RemovalSettingsName(std::uint32_t processId, unsigned attempt) {
+    return RemovalName(processId, attempt, L".ini");
 }
 
 bool FitsAsCommandFolder(WideView folder, WideView fileName) {
@@ -39,19 +55,21 @@ bool IsPlainSystemFolder(WideView systemFolder) {
     return true;
 }
 
-WideText RemovalCommandLine(WideView systemFolder, WideView fileName) {
-    const WideText name(fileName);
-    // "set /p" waits for the end of its input, the program's end. Each try deletes the file and,
-    // while it is still there, pauses: the system's ping, or where ping can't run (or fails) a
-    // count of the interpreter's own, about a second under Wine; once it is gone the tries left
-    // do nothing. Nothing follows an "if" on its line: Wine 10's interpreter takes the rest of
-    // the line into the "if", Wine 8's follows "||" after a success too. No "@" before the block
-    // and a blank before each ")": Wine 8's interpreter needs both. del /F /A: also a read-only,
-    // hidden or system file.
-    return L"cmd /D /Q /C \"set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do (del /F /A " +
-           name + L" 2>nul & if exist " + name + L" (\"" + WideText(systemFolder) +
-           L"\\ping.exe\" -n 2 127.0.0.1 >nul 2>nul & if errorlevel 1 for /L %j in "
-           L"(1,1,100000) do set VNT_WAIT=%j ) )\"";
+WideText RemovalCommandLine(WideView systemFolder, WideView programName, WideView settingsName) {
+    const WideText program(programName);
+    const WideText settings(settingsName);
+    const WideText pause = Pause(systemFolder);
+    // The mark right before "&": no blank follows it. "set /p" waits for the end of its input,
+    // the program's end. Each try deletes the program's file and, while it is still there,
+    // pauses; once it is gone, deletes the settings file and pauses while that is still there;
+    // once both are gone the tries left do nothing. Nothing follows an "if" on its line but its
+    // own "else": Wine 10's interpreter takes the rest of the line into an "if", Wine 8's follows
+    // "||" after a success too. No "@" before a block and a blank before each ")": Wine 8's
+    // interpreter needs both. del /F /A: also a read-only, hidden or system file.
+    return L"cmd /D /Q /C \"echo " + WideText(kWaitingMark.begin(), kWaitingMark.end()) +
+           L"& set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do (del /F /A " + program +
+           L" 2>nul & if exist " + program + L" (" + pause + L") else (del /F /A " + settings +
+           L" 2>nul & if exist " + settings + L" (" + pause + L") ) )\"";
 }
 
 }  // namespace cleanup

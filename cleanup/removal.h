@@ -1,9 +1,11 @@
-// The self-removal: deleting the settings file and the program once the shortcut is saved.
+// The self-removal: deleting the program and then its settings file once the shortcut is saved.
 //
 // No text of the program's folder reaches the command interpreter's parser: the program renames
-// its own file, in its folder, to a name of letters, digits, "-" and "."; the hidden command
-// runs with that folder as its current folder (handed over by the process start, not in the
-// command line) and deletes the name, relative.
+// its own file and its settings file, in their folder, to names of letters, digits, "-" and
+// "."; the hidden command runs with that folder as its current folder (handed over by the
+// process start, not in the command line) and deletes the names, relative: the program's file
+// first, then, once it is gone, the settings file. The program deletes nothing itself, so a
+// command stopped at any point leaves the settings wherever the program's file is left.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +19,12 @@ namespace cleanup {
 // Only the exact value "1" asks for the removal.
 inline bool RemovalRequested(WideView endDel) { return endDel == L"1"; }
 
-// The removal runs when it is asked for and the install folder was found. Without one (the game
-// is not installed yet) the shortcut saved starts nothing, and the program and its settings are
-// what can make a working one once the game is there: both stay.
-inline bool RemovalGoesAhead(WideView endDel, WideView installDir) {
-    return RemovalRequested(endDel) && !installDir.empty();
+// The removal runs when it is asked for, the install folder was found and the shortcut's target
+// is a file there. Without them (the game not installed yet, uninstalled with its registry key
+// left, an edition whose program has another name) the shortcut saved starts nothing, and the
+// program and its settings are what can make a working one once the game is there: both stay.
+inline bool RemovalGoesAhead(WideView endDel, WideView installDir, bool targetExists) {
+    return RemovalRequested(endDel) && !installDir.empty() && targetExists;
 }
 
 // How many names the program's file may try for its removal: a file of the first name may be
@@ -34,6 +37,10 @@ inline constexpr unsigned kRemovalNameTries = 10;
 // has that id; and with more than eight characters before the dot it is no short 8.3 name, so it
 // never names another file through that file's short name.
 WideText RemovalFileName(std::uint32_t processId, unsigned attempt = 0);
+
+// The name the settings file takes beside the program's RemovalFileName: the same, with ".ini"
+// in place of ".tmp".
+WideText RemovalSettingsName(std::uint32_t processId, unsigned attempt = 0);
 
 // The longest full path of a file that the command interpreter takes (MAX_PATH less the NUL).
 inline constexpr std::size_t kLongestCommandPath = 259;
@@ -48,12 +55,41 @@ bool FitsAsCommandFolder(WideView folder, WideView fileName);
 // blanks and "\" ":" "." "_" "-". Anything else, and the removal is not started.
 bool IsPlainSystemFolder(WideView systemFolder);
 
+// What the command writes on its standard output once it runs, just before it waits for the
+// program's end: the program lets the command take over only after it has read this. Another
+// text (a policy's "the command prompt has been disabled" notice, say) is no such sign.
+inline constexpr std::string_view kWaitingMark = "VNT-WAITING";
+
 // The command line of the interpreter (started as `systemFolder`\cmd.exe, in the program's
-// folder) that deletes `fileName` there once the program has ended. It first reads its standard
-// input to its end: the program holds the other end of that pipe, which closes when the program
-// ends, so no try comes before the end, with or without a delay program. Then it tries up to 30
-// times, about a second apart (the system's ping; where ping can't run, a count of the
-// interpreter's own), until the file is gone. /D: no AutoRun command of the registry runs first.
-WideText RemovalCommandLine(WideView systemFolder, WideView fileName);
+// folder) that deletes `programName` and then `settingsName` there once the program has ended.
+// It writes kWaitingMark, then reads its standard input to its end: the program holds the other
+// end of that pipe, which closes when the program ends, so no try comes before the end, with or
+// without a delay program. Then it tries up to 30 times, about a second apart (the system's
+// ping; where ping can't run, a count of the interpreter's own): to delete the program's file
+// while it is there, and once it is gone, the settings file, until both are gone. A settings
+// file is never deleted while the program's file stays. /D: no AutoRun command of the registry
+// runs first.
+WideText RemovalCommandLine(WideView systemFolder, WideView programName, WideView settingsName);
+
+// How the command is started: breaking away from the job the program runs in (a launcher's job
+// may end every process in it when the launcher ends), and inheriting only its own pipe ends
+// (not every inheritable handle the program was given, such as a launcher's output pipe).
+struct CommandStart {
+    bool breakaway;
+    bool onlyItsHandles;
+};
+
+// Tries `start` (CommandStart -> bool: started) the ways the system may take, best first, until
+// one starts: a job that forbids breaking away refuses the first, a system without the list of
+// handles to inherit (XP) has no use for those that need it. True when one started.
+template <typename Start>
+bool StartCommand(bool handleListAvailable, Start start) {
+    constexpr CommandStart kWays[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const CommandStart& way : kWays) {
+        if (way.onlyItsHandles && !handleListAvailable) continue;
+        if (start(way)) return true;
+    }
+    return false;
+}
 
 }  // namespace cleanup

@@ -131,26 +131,34 @@ void Pause(unsigned milliseconds);
 // new name is there).
 files::SystemError RenameFile(const WideText& from, const WideText& to);
 
-// Deletes a file of the program's own, clearing its read-only attribute just before (and
-// setting it again when the file stays); true when the file is gone, as looked up after the
-// delete (Wine reports success for a file the Unix side would not unlink).
-bool DeleteOwnFile(const WideText& path);
+// True when the system can start a process that inherits only a list of handles
+// (PROC_THREAD_ATTRIBUTE_HANDLE_LIST: Vista on), looked up at run time.
+bool HandleListAvailable();
 
 // A process of `program` started suspended, hidden and without a console window
 // (CREATE_NO_WINDOW), in `folder`. Its standard input is the read end of a pipe whose write end
-// only this process holds, and which closes when this process ends: the one handle it
-// inherits. Once resumed, it runs at once; it is terminated when this object ends unless it
-// was handed over.
+// only this process holds, and which closes when this process ends; its standard output is the
+// write end of a second pipe that only this process reads. With `onlyItsHandles`, those two
+// pipe ends are all it inherits (PROC_THREAD_ATTRIBUTE_HANDLE_LIST, where HandleListAvailable);
+// without, it also inherits every inheritable handle this process was given (a launcher's
+// output pipe, say). With `breakaway`, it leaves the job this process runs in
+// (CREATE_BREAKAWAY_FROM_JOB), which a job that forbids it refuses: the start fails then. Once
+// resumed, it runs at once; it is terminated when this object ends unless it was handed over.
 class SuspendedProcess {
   public:
     // CreateProcessW may write into `commandLine`.
-    SuspendedProcess(const WideText& program, WideText& commandLine, const WideText& folder);
+    SuspendedProcess(const WideText& program, WideText& commandLine, const WideText& folder,
+                     bool breakaway, bool onlyItsHandles);
     SuspendedProcess(const SuspendedProcess&) = delete;
     SuspendedProcess& operator=(const SuspendedProcess&) = delete;
     ~SuspendedProcess();
     bool Started() const { return static_cast<bool>(process_); }
     // Lets it run; false when the system did not.
     bool Resume();
+    // True once it has written `mark` first on its output and still runs, within `patienceMs`
+    // milliseconds; false when it wrote something else, ended or closed its output first, or
+    // wrote nothing in time.
+    bool Wrote(std::string_view mark, unsigned patienceMs);
     // Lets it go on after this object: the write end of its input stays open until this
     // process ends.
     void HandOver();
@@ -158,7 +166,8 @@ class SuspendedProcess {
   private:
     UniqueHandle process_;
     UniqueHandle thread_;
-    UniqueHandle inputEnd_;  // given up when the process is handed over
+    UniqueHandle inputEnd_;   // given up when the process is handed over
+    UniqueHandle outputEnd_;  // what it writes
 };
 
 }  // namespace platform

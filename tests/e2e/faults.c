@@ -20,7 +20,10 @@
  *              temporary name on the desktop ("Vnt-*.tmp") that it has not opened yet, for
  *              reading and with read sharing only, and closes it N milliseconds later: a
  *              scanner that looks at every file just written, which the program reads back
- *              through a new link object. */
+ *              through a new link object.
+ *   nomem      once MoveFileExW has renamed a file to a "Vnt-removal-" name, the program's next
+ *              malloc, calloc or realloc fails: the memory runs out for a moment while the
+ *              program's file has its temporary name. */
 #include <string.h>
 #include <windows.h>
 // windows.h first: the shell header needs its types.
@@ -28,7 +31,16 @@
 
 #include "patch_import.h"
 
-enum { FAULT_NONE, FAULT_READ, FAULT_RESUME, FAULT_HOLD, FAULT_LATE, FAULT_UNMADE, FAULT_SCAN };
+enum {
+    FAULT_NONE,
+    FAULT_READ,
+    FAULT_RESUME,
+    FAULT_HOLD,
+    FAULT_LATE,
+    FAULT_UNMADE,
+    FAULT_SCAN,
+    FAULT_NOMEM
+};
 
 typedef struct {
     int fault;
@@ -39,7 +51,8 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"", "read", "resume", "hold", "late", "unmade", "scan"};
+    static const char* const names[] = {"",     "read",   "resume", "hold",
+                                        "late", "unmade", "scan",   "nomem"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
             armed.fault = i;
@@ -189,6 +202,33 @@ static HRESULT WINAPI scan_then_create(REFCLSID clsid, LPUNKNOWN outer, DWORD co
     return real_create(clsid, outer, context, iid, out);
 }
 
+typedef void* (*MallocFn)(size_t);
+typedef void* (*CallocFn)(size_t, size_t);
+typedef void* (*ReallocFn)(void*, size_t);
+static MallocFn real_malloc;
+static CallocFn real_calloc;
+static ReallocFn real_realloc;
+static volatile LONG memory_gone;
+
+static BOOL WINAPI move_then_no_memory(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    BOOL moved = real_move(from, to, flags);
+    if (moved && wcsstr(to, L"Vnt-removal-")) InterlockedCompareExchange(&memory_gone, 1, 0);
+    return moved;
+}
+
+/* True for the one allocation that fails. */
+static int fails_now(void) { return InterlockedCompareExchange(&memory_gone, 2, 1) == 1; }
+
+static void* malloc_or_none(size_t size) { return fails_now() ? NULL : real_malloc(size); }
+
+static void* calloc_or_none(size_t count, size_t size) {
+    return fails_now() ? NULL : real_calloc(count, size);
+}
+
+static void* realloc_or_none(void* block, size_t size) {
+    return fails_now() ? NULL : real_realloc(block, size);
+}
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)reserved;
     if (reason != DLL_PROCESS_ATTACH || GetCurrentProcessId() == armed.armer) return TRUE;
@@ -203,6 +243,14 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         case FAULT_HOLD:
             real_move =
                 (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_then_hold);
+            break;
+        case FAULT_NOMEM:
+            real_move =
+                (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_then_no_memory);
+            real_malloc = (MallocFn)patch_import("msvcrt.dll", "malloc", (DWORD_PTR)malloc_or_none);
+            real_calloc = (CallocFn)patch_import("msvcrt.dll", "calloc", (DWORD_PTR)calloc_or_none);
+            real_realloc =
+                (ReallocFn)patch_import("msvcrt.dll", "realloc", (DWORD_PTR)realloc_or_none);
             break;
         case FAULT_LATE:
             real_resume =

@@ -3,6 +3,7 @@ paths longer than 260 characters, the registry's 64-bit view, and other ANSI cod
 import unittest
 
 from test_frame_settings import DEFAULT_BYTES
+from test_self_removal import GameInstalled
 from test_shortcut import GAME_KEY, ShortcutCase, settings
 from winelab import Wine, WineTestCase, build_dir
 
@@ -13,7 +14,7 @@ SIZE_0 = "REG_SZ of size 0"
 WOW_GAME_KEY = "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Codemasters\\Operation Flashpoint"
 
 
-class FoldersOutsideTheCodePage(ShortcutCase):
+class FoldersOutsideTheCodePage(GameInstalled, ShortcutCase):
     def test_a_program_folder_outside_the_code_page(self):
         folder = self.new_folder(CYRILLIC_AND_CHINESE)
         self.run_to_end(folder)
@@ -63,7 +64,7 @@ class FoldersOutsideTheCodePage(ShortcutCase):
         self.assertEqual(link["Icon location"], GAMES + "\\ofp.ico")
 
 
-class LongPaths(ShortcutCase):
+class LongPaths(GameInstalled, ShortcutCase):
     LONG_NAME = "/".join(["long " + "x" * 60] * 5)
 
     def long_folder(self):
@@ -86,16 +87,21 @@ class LongPaths(ShortcutCase):
         self.wait_removal_ended()
         self.assertEqual(list(folder.iterdir()), [])
 
-    def test_the_settings_file_is_deleted_by_its_long_form(self):
-        # Wine deletes a long path in either form; Windows only in the "\\?\" form.
+    def test_the_files_are_renamed_by_their_long_form(self):
+        # Wine renames a long path in either form; Windows only in the "\\?\" form. The
+        # program renames its own file and then the settings file for the removal's command.
         folder = self.long_folder()
         (folder / "Vnt.ini").write_bytes(settings(end_del="1"))
-        deletes = self.relayed_calls(folder, ["KERNEL32.DeleteFileW"], exe=folder / "Vnt.exe")
-        self.assertFalse((folder / "Vnt.ini").exists())
-        # The trace cuts long strings short: every path the program deletes is in that form.
-        self.assertTrue(deletes)
-        for _, args in deletes:
-            self.assertIn(r' L"\\\\?\\C:\\tests\\long ', args)
+        moves = [(function, args)
+                 for function, args in self.relayed_calls(folder, ["KERNEL32.MoveFileExW"],
+                                                          exe=folder / "Vnt.exe")
+                 if "Desktop" not in args]  # the shortcut's move onto its name
+        self.wait_removal_ended()
+        self.assertEqual(list(folder.iterdir()), [])
+        # The trace cuts long strings short: every path the program renames is in that form.
+        self.assertEqual(len(moves), 2, moves)
+        for _, args in moves:
+            self.assertEqual(args.count(r' L"\\\\?\\C:\\tests\\long '), 2, args)
 
     def test_the_box_names_the_whole_path(self):
         folder = self.failing_folder(self.LONG_NAME)

@@ -8,6 +8,7 @@ import time
 import unittest
 
 from test_frame_settings import DEFAULT_BYTES
+from test_self_removal import GameInstalled
 from test_shortcut import LINK, ShortcutCase, settings
 from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 
@@ -128,7 +129,7 @@ class NetworkPath(ShortcutCase):
         self.assertEqual(sorted(p.name for p in share.iterdir()), ["Vnt.exe", "Vnt.ini"])
 
 
-class DoubleStarts(ShortcutCase):
+class DoubleStarts(GameInstalled, ShortcutCase):
     def start_all(self, folder, delays):
         """Starts the folder's Vnt.exe once per delay (seconds after the one before). Each start
         must end by itself with exit code 0, so none waits behind an error box; with end_del=1 a

@@ -142,7 +142,9 @@ class Messages(ShortcutCase):
     def program_not_restored(self):
         # The settings file held, the removal is called off; the renamed program is held past
         # the program's patience (faults.dll does it as a scanner would). The name it has is
-        # made of the process id, read before the program runs.
+        # made of the process id, read before the program runs. The game is installed: the
+        # removal is tried only for a target that exists.
+        self.install_game("C:\\Game\\FLASHPOINTRESISTANCE.EXE")
         folder = self.new_folder("messages", settings(end_del="1"))
         self.enterContext(self.holding(folder / "Vnt.ini", "read", "r"))
         pid_file, go = (self.wine.prefix / "drive_c" / name for name in ("faulty-pid", "faulty-go"))

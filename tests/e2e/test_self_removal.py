@@ -1,5 +1,6 @@
 """Self-removal after a saved shortcut, end to end: whole or not at all, from any folder."""
 import contextlib
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -10,6 +11,8 @@ from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 CMD = "C:\\windows\\system32\\cmd.exe"
 CREATE_SUSPENDED = 0x00000004
 CREATE_NO_WINDOW = 0x08000000
+CREATE_BREAKAWAY_FROM_JOB = 0x01000000
+EXTENDED_STARTUPINFO_PRESENT = 0x00080000
 STARTF_USESHOWWINDOW, STARTF_USESTDHANDLES = 0x1, 0x100
 SW_HIDE = 0
 NEIGHBOUR_EXE = b"the neighbour's program"
@@ -35,7 +38,16 @@ FOLDER_CASES = [
 ]
 
 
-class SelfRemoval(ShortcutCase):
+class GameInstalled:
+    """For a ShortcutCase whose runs the removal must reach: the shortcut's target, in the install
+    folder C:\\Game, is a file."""
+
+    def fresh(self):
+        super().fresh()
+        self.install_game("C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+
+
+class SelfRemoval(GameInstalled, ShortcutCase):
     def assertFiles(self, folder, names):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(names))
 
@@ -181,12 +193,17 @@ class SelfRemoval(ShortcutCase):
         for folder_text in ("Traced", "tests", "%i &", "(x)"):
             self.assertNotIn(folder_text, command)
         self.assertEqual(start["start_folder"], [self.wine.windows_path(folder) + "\\"])
-        self.assertEqual(int(start["start_creation"][0], 16), CREATE_NO_WINDOW | CREATE_SUSPENDED)
+        # Out of the program's job where that is allowed, with the list of the handles it
+        # inherits (Wine has both).
+        self.assertEqual(int(start["start_creation"][0], 16),
+                         CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_BREAKAWAY_FROM_JOB |
+                         EXTENDED_STARTUPINFO_PRESENT)
         startup_flags = int(start["start_startup_flags"][0], 16)
         self.assertTrue(startup_flags & STARTF_USESHOWWINDOW, hex(startup_flags))
         self.assertEqual(start["start_show"], [str(SW_HIDE)])
-        # Handles are inherited (the read end of the pipe that ends with the program); the
-        # environment is the program's.
+        # Handles are inherited (those of the list: the read end of the pipe that ends with the
+        # program, the write end of the one the command tells it waits on); the environment is
+        # the program's.
         self.assertTrue(startup_flags & STARTF_USESTDHANDLES, hex(startup_flags))
         self.assertEqual((start["start_inherit"], start["start_environment"]), (["1"], ["0"]))
 
@@ -235,9 +252,10 @@ class SelfRemoval(ShortcutCase):
         self.assertFiles(folder, [left.name])
         self.assertEqual(left.read_bytes(), b"left from before")
 
-    def test_a_settings_file_reported_deleted_but_still_there(self):
-        # Wine's DeleteFile reports success for a file the Unix side will not unlink (here an
-        # immutable one): the program's removal is called off.
+    def test_a_settings_file_that_the_system_keeps(self):
+        # A file the Unix side will neither unlink nor rename (an immutable one; Wine's
+        # DeleteFile reports success for it): its rename for the command fails, and the
+        # program's removal is called off.
         folder = self.new_folder(settings=settings(end_del="1"))
         ini = folder / "Vnt.ini"
         if subprocess.run(["chattr", "+i", str(ini)], capture_output=True).returncode != 0:
@@ -323,7 +341,157 @@ class SelfRemoval(ShortcutCase):
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
                 self.assertFiles(folder, [])
 
+    def test_a_folder_without_the_target_keeps_both_files(self):
+        # An uninstaller left the key and the folder, or the edition's program has another
+        # name: the shortcut is saved as for a missing folder, and both files stay to make a
+        # working one once the game is there.
+        target = self.wine.prefix / "drive_c" / "Game" / "FLASHPOINTRESISTANCE.EXE"
+        target.unlink()
+        self.assertTrue(target.parent.is_dir())
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.run_removal(folder)  # exit code 0: no box waits
+        self.assertEqual(self.saved()["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+
+    def test_a_command_that_does_not_wait_keeps_both_files(self):
+        # The interpreter starts, then ends at once (security software, a launcher's job), or
+        # says a policy disabled it and waits for a key: it never waits for the program's end,
+        # so nothing is deleted and the program has its name back.
+        for standin in ("exit", "notice"):
+            with self.case(standin), self.interpreter_replaced() as env:
+                folder = self.new_folder("not_waiting", settings(end_del="1"))
+                self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+                self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+
+    def test_a_command_stopped_after_the_programs_end_leaves_the_settings(self):
+        # Stopped once the program has ended, before it deleted anything or between the
+        # program's file and the settings file: the settings are still there, under the name
+        # beside the program's.
+        for standin, left in (("stopped", (".tmp", ".ini")), ("program", (".ini",))):
+            with self.case(standin), self.interpreter_replaced() as env:
+                folder = self.new_folder("stopped", settings(end_del="1"))
+                self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                names = sorted(p.name for p in folder.iterdir())
+                self.assertEqual([n[-4:] for n in names], sorted(left), names)
+                for name in names:
+                    self.assertRegex(name, r"^Vnt-removal-[0-9A-F]{8}\.(tmp|ini)$")
+                    expected = self.wine.exe if name.endswith(".tmp") else None
+                    self.assertEqual((folder / name).read_bytes(),
+                                     expected.read_bytes() if expected else settings(end_del="1"))
+                if len(names) == 2:
+                    self.assertEqual(names[0][:-4], names[1][:-4])
+
+    def test_a_launcher_sees_the_end_of_the_output_when_the_program_ends(self):
+        # A launcher gives the program a pipe as its output and waits for its end: the command,
+        # which lives on after the program, holds none of the program's handles.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        facts = self.run_launched(folder, "stopped")
+        self.assertEqual(facts["exit_code"], ["0"])
+        self.assertEqual(facts["output_end"], ["1"])
+        self.assertEqual(len(list(folder.glob("Vnt-removal-*.ini"))), 1)  # the command took over
+
+    def test_a_launchers_job_that_ends_its_processes(self):
+        # The launcher runs the program in a job that ends every process in it once the program
+        # has ended. Where the job lets processes leave it, the command does and goes on (here
+        # it deletes the program's file after the job's end); where the job forbids that, the
+        # command starts in it and is ended with it: the settings stay beside the program's file.
+        for job, left in (("job-breakaway", [".ini"]), ("job", [".ini", ".tmp"])):
+            with self.case(job):
+                folder = self.new_folder("in_a_job", settings(end_del="1"))
+                facts = self.run_launched(folder, "program", job)
+                self.assertEqual((facts["exit_code"], facts["job_closed"]), (["0"], ["1"]))
+                self.assertEqual(sorted(p.suffix for p in folder.iterdir()), left)
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+
+    def test_memory_that_runs_out_after_the_rename(self):
+        # Once the program's file has its temporary name, the removal needs no more memory: the
+        # run ends as a good one, or, where the removal is called off (the settings file held),
+        # with the program's name back; no box either way.
+        for held in (False, True):
+            with self.case(held=held):
+                folder = self.new_folder("no_memory", settings(end_del="1"))
+                with contextlib.ExitStack() as stack:
+                    if held:
+                        stack.enter_context(self.holding(folder / "Vnt.ini", "read", "r"))
+                    self.assertEqual(self.run_faulty(folder, "nomem", 0), "0")
+                self.wait_removal_ended()
+                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"] if held else [])
+                if held:
+                    self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+
+    def test_a_settings_file_held_with_every_sharing_goes_with_the_program(self):
+        # An editor or a scanner holds Vnt.ini allowing its deletion, for 6 s: both files go,
+        # the settings file once the other program lets go.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        with self.holding(folder / "Vnt.ini", "read", "rwd", milliseconds=6000) as holder:
+            self.run_to_end(folder)
+            self.assertEqual(holder.wait(timeout=60), 0)
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, [])
+
+    def test_the_command_waits_for_a_program_that_ends_after_its_tries(self):
+        # The program ends 40 s after the command started, later than the command's 30 tries
+        # would last: they begin at the program's end, and both files go.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.assertEqual(self.run_faulty(folder, "late", 40000), "0")
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, [])
+
     # tools
+
+    @contextlib.contextmanager
+    def interpreter_replaced(self):
+        """The stand-in interpreter (standin_cmd.c) at system32\\cmd.exe while the block runs;
+        gives the environment a run needs for Wine to load it."""
+        program = self.wine.prefix / "drive_c" / "windows" / "system32" / "cmd.exe"
+        away = program.with_name("cmd.exe.away")
+        program.rename(away)
+        try:
+            shutil.copy(self.wine.build_dir / "tests" / "e2e" / "standin_cmd.exe", program)
+            yield {"WINEDLLOVERRIDES": self.wine.env["WINEDLLOVERRIDES"] + ";cmd.exe=n"}
+        finally:
+            program.unlink(missing_ok=True)
+            away.rename(program)
+
+    def run_launched(self, folder, standin, *launcher_args):
+        """Runs Vnt.exe through launcher.exe (with `launcher_args` after its path) and the
+        stand-in interpreter `standin`, held after the program's end until the launcher has
+        ended; the launcher's facts, once the command has ended too."""
+        go = self.wine.prefix / "drive_c" / "standin-go"
+        go.unlink(missing_ok=True)
+        with self.interpreter_replaced() as env:
+            env = dict(env, VNT_STANDIN=standin, VNT_STANDIN_GO=self.wine.windows_path(go))
+            run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
+                                  *launcher_args, extra_env=env)
+            try:
+                facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
+            finally:
+                go.touch()
+                self.kill_vnt(run)
+            self.wait_removal_ended()
+        return facts
+
+    def start_tool(self, name, *args, extra_env=None):
+        """Starts the test program `name` (built in tests/e2e) with `args`; wine.finish_probe
+        waits for it and returns its facts."""
+        tools = self.wine.prefix / "drive_c" / "vnt-tools"
+        shutil.copy(self.wine.build_dir / "tests" / "e2e" / name, tools / name)
+        output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", self.wine.tool(name), *map(str, args)],
+                                   env=dict(self.wine.env, **(extra_env or {})),
+                                   stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=subprocess.STDOUT, cwd=self.wine.prefix / "drive_c")
+        process.output = output
+        return process
 
     def start_faulty(self, folder, fault, number, pid_file=None, go=None):
         """Starts Vnt.exe through faulty.exe with `fault` armed (see faults.c); finish_probe

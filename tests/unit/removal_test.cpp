@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "wide_print.h"
 
@@ -15,24 +17,27 @@ TEST(Removal, OnlyExactlyOne) {
     }
 }
 
-TEST(Removal, NotWithoutAnInstallFolder) {
-    // The game not installed yet: the program and its settings stay to make a working
-    // shortcut later.
+TEST(Removal, NotWithoutAnInstallFolderAndTheTargetInIt) {
+    // The game not installed yet, uninstalled with its key left, or another edition: the
+    // program and its settings stay to make a working shortcut later.
     const struct {
         const wchar_t* endDel;
         const wchar_t* installDir;
+        bool targetExists;
         bool goesAhead;
     } cases[] = {
-        {L"1", L"C:\\Games\\OFP", true},
-        {L"1", L"\\", true},  // a folder, if an odd one
-        {L"1", L"", false},
-        {L"0", L"C:\\Games\\OFP", false},
-        {L"", L"", false},
+        {L"1", L"C:\\Games\\OFP", true, true},
+        {L"1", L"\\", true, true},  // a folder, if an odd one
+        {L"1", L"C:\\Games\\OFP", false, false},
+        {L"1", L"", false, false},
+        {L"1", L"", true, false},  // a target found by another way is no install folder
+        {L"0", L"C:\\Games\\OFP", true, false},
+        {L"", L"", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cleanup::RemovalGoesAhead(c.endDel, c.installDir), c.goesAhead)
+        EXPECT_EQ(cleanup::RemovalGoesAhead(c.endDel, c.installDir, c.targetExists), c.goesAhead)
             << testing::PrintToString(WideText(c.endDel)) << " "
-            << testing::PrintToString(WideText(c.installDir));
+            << testing::PrintToString(WideText(c.installDir)) << " " << c.targetExists;
     }
 }
 
@@ -40,6 +45,18 @@ TEST(Removal, FileNameOfLettersDigitsAndDots) {
     EXPECT_EQ(cleanup::RemovalFileName(0x1A2Bu), L"Vnt-removal-00001A2B.tmp");
     EXPECT_EQ(cleanup::RemovalFileName(0xFFFFFFFFu), L"Vnt-removal-FFFFFFFF.tmp");
     EXPECT_NE(cleanup::RemovalFileName(1), cleanup::RemovalFileName(2));
+}
+
+TEST(Removal, SettingsNameBesideTheProgramsName) {
+    EXPECT_EQ(cleanup::RemovalSettingsName(0x1A2Bu), L"Vnt-removal-00001A2B.ini");
+    EXPECT_EQ(cleanup::RemovalSettingsName(0x1A2Bu, 3), L"Vnt-removal-00001A2B-3.ini");
+    for (unsigned attempt = 0; attempt < cleanup::kRemovalNameTries; ++attempt) {
+        const WideText program = cleanup::RemovalFileName(7, attempt);
+        const WideText settings = cleanup::RemovalSettingsName(7, attempt);
+        EXPECT_EQ(settings.size(), program.size());  // a folder that fits one fits both
+        EXPECT_EQ(settings.substr(0, settings.size() - 4), program.substr(0, program.size() - 4));
+        EXPECT_NE(settings, program);
+    }
 }
 
 TEST(Removal, AnotherNameAtEachTry) {
@@ -66,9 +83,12 @@ WideText Replaced(WideText text, const WideText& from, const WideText& to) {
     return text;
 }
 
+const WideText kProgram = L"Vnt-removal-00001A2B.tmp";
+const WideText kSettings = L"Vnt-removal-00001A2B.ini";
+
 TEST(Removal, CommandLineIsOneQuotedCommandWithoutAutoRun) {
     const WideText command =
-        cleanup::RemovalCommandLine(L"C:\\windows\\system32", L"Vnt-removal-00001A2B.tmp");
+        cleanup::RemovalCommandLine(L"C:\\windows\\system32", kProgram, kSettings);
     // /D: no AutoRun command of the registry runs first. /C and one quoted text: the
     // interpreter strips the outer quotes only, and keeps those inside.
     EXPECT_EQ(command.rfind(L"cmd /D ", 0), 0u) << testing::PrintToString(command);
@@ -76,20 +96,92 @@ TEST(Removal, CommandLineIsOneQuotedCommandWithoutAutoRun) {
     EXPECT_EQ(command.back(), L'"');
 }
 
-TEST(Removal, CommandLineNamesOnlyTheFileAndTheSystemFolder) {
+TEST(Removal, CommandLineNamesOnlyTheFilesAndTheSystemFolder) {
     // The program's folder is the command's current folder, never its text: the command holds
-    // the file's name, and no path but the system folder's.
-    const WideText name = L"Vnt-removal-00001A2B.tmp";
-    const WideText otherName = L"Vnt-removal-FFFFFFFF-9.tmp";
+    // the files' names, and no path but the system folder's.
+    const WideText otherProgram = L"Vnt-removal-FFFFFFFF-9.tmp";
+    const WideText otherSettings = L"Vnt-removal-FFFFFFFF-9.ini";
     const WideText system = L"C:\\windows\\system32";
     const WideText otherSystem = L"D:\\WINNT\\System32";
-    const WideText command = cleanup::RemovalCommandLine(system, name);
-    EXPECT_NE(command.find(name), WideText::npos);
-    EXPECT_EQ(Replaced(command, name, otherName), cleanup::RemovalCommandLine(system, otherName));
+    const WideText command = cleanup::RemovalCommandLine(system, kProgram, kSettings);
+    EXPECT_NE(command.find(kProgram), WideText::npos);
+    EXPECT_NE(command.find(kSettings), WideText::npos);
+    EXPECT_EQ(Replaced(Replaced(command, kProgram, otherProgram), kSettings, otherSettings),
+              cleanup::RemovalCommandLine(system, otherProgram, otherSettings));
     EXPECT_EQ(Replaced(command, system, otherSystem),
-              cleanup::RemovalCommandLine(otherSystem, name));
+              cleanup::RemovalCommandLine(otherSystem, kProgram, kSettings));
     EXPECT_EQ(Replaced(command, system + L"\\", L"").find(L'\\'), WideText::npos)
         << testing::PrintToString(command);
+}
+
+TEST(Removal, CommandShowsItRunsBeforeItWaitsAndDeletesTheSettingsAfterTheProgram) {
+    // The order the program's safety rests on: the mark, the wait for the program's end, the
+    // program's file, and the settings file only where the program's file is gone.
+    const WideText command =
+        cleanup::RemovalCommandLine(L"C:\\windows\\system32", kProgram, kSettings);
+    const WideText mark(cleanup::kWaitingMark.begin(), cleanup::kWaitingMark.end());
+    const auto at = [&command](const WideText& text) { return command.find(text); };
+    const std::size_t echo = at(L"echo " + mark + L"&");
+    const std::size_t wait = at(L"set /p ");
+    const std::size_t deleteProgram = at(L"del /F /A " + kProgram);
+    const std::size_t otherwise = at(L"if exist " + kProgram + L" (");
+    const std::size_t deleteSettings = at(L"del /F /A " + kSettings);
+    ASSERT_NE(echo, WideText::npos) << testing::PrintToString(command);
+    EXPECT_LT(echo, wait);
+    EXPECT_LT(wait, deleteProgram);
+    EXPECT_LT(deleteProgram, otherwise);
+    EXPECT_LT(otherwise, deleteSettings);
+    EXPECT_NE(command.find(L") else (del /F /A " + kSettings), WideText::npos)
+        << testing::PrintToString(command);
+    EXPECT_EQ(command.find(kSettings), deleteSettings + 10);  // named nowhere before
+}
+
+TEST(Removal, CommandStartsTheBestWayTheSystemTakes) {
+    // The job the program runs in may forbid breaking away (the start is refused with access
+    // denied), XP has no list of handles to inherit, a system may refuse the list: each start
+    // tried in turn, the first one that starts kept.
+    using Way = cleanup::CommandStart;
+    const struct {
+        const char* what;
+        bool handleList;
+        bool breakawayRefused;
+        bool listRefused;
+        bool anyStarts;
+        std::vector<std::pair<bool, bool>> tried;  // (breakaway, only its handles), in order
+    } cases[] = {
+        {"Vista on, no job or one that allows it", true, false, false, true, {{true, true}}},
+        {"a job that forbids breaking away",
+         true,
+         true,
+         false,
+         true,
+         {{true, true}, {false, true}}},
+        {"XP", false, false, false, true, {{true, false}}},
+        {"XP in a job that forbids it", false, true, false, true, {{true, false}, {false, false}}},
+        {"the list refused", true, false, true, true, {{true, true}, {false, true}, {true, false}}},
+        {"both refused",
+         true,
+         true,
+         true,
+         true,
+         {{true, true}, {false, true}, {true, false}, {false, false}}},
+        {"no interpreter",
+         true,
+         false,
+         false,
+         false,
+         {{true, true}, {false, true}, {true, false}, {false, false}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<bool, bool>> tried;
+        const bool started = cleanup::StartCommand(c.handleList, [&](const Way& way) {
+            tried.emplace_back(way.breakaway, way.onlyItsHandles);
+            return c.anyStarts && !(way.breakaway && c.breakawayRefused) &&
+                   !(way.onlyItsHandles && c.listRefused);
+        });
+        EXPECT_EQ(started, c.anyStarts) << c.what;
+        EXPECT_EQ(tried, c.tried) << c.what;
+    }
 }
 
 TEST(Removal, FolderThatFitsAsTheCommandsCurrentFolder) {

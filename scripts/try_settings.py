@@ -559,14 +559,19 @@ class Outcome:
     def made_shortcut(self):
         return self.run.link is not None and self.run.box is None and self.run.exit_code == 0
 
+    def _left(self, name, removal_extension):
+        """True when the file stays, by its name or by the name the removal gave it."""
+        return any(n == name or (n.lower().startswith("vnt-removal-")
+                                 and n.lower().endswith(removal_extension))
+                   for n in self.run.files_left)
+
     @property
     def exe_deleted(self):
-        return not any(n == "Vnt.exe" or n.lower().startswith("vnt-removal-")
-                       for n in self.run.files_left)
+        return not self._left("Vnt.exe", ".tmp")
 
     @property
     def ini_deleted(self):
-        return "Vnt.ini" not in self.run.files_left
+        return not self._left("Vnt.ini", ".ini")
 
 
 def try_settings(data, build, exe, install_dir=None, code_page="1252"):

@@ -387,6 +387,10 @@ class Rules(unittest.TestCase):
             ("Vnt.exe", "Vnt.ini"): "none: Vnt.exe and Vnt.ini stay",
             ("Vnt-removal-1.tmp", "Vnt.ini"):
                 "none: Vnt.exe and Vnt.ini stay (Vnt-removal-1.tmp too)",
+            # The command stopped before it deleted the settings file, or before anything.
+            ("Vnt-removal-1.ini",): "Vnt.exe deleted, Vnt.ini stays (Vnt-removal-1.ini too)",
+            ("Vnt-removal-1.tmp", "Vnt-removal-1.ini"):
+                "none: Vnt.exe and Vnt.ini stay (Vnt-removal-1.tmp, Vnt-removal-1.ini too)",
         }
         for left, said in cases.items():
             with self.subTest(left=left):

@@ -11,6 +11,8 @@
 // throws std::bad_alloc, a small class that operator new throws anyway, and the form-creation
 // frame reports "Mémoire insuffisante". The others no input can reach; one would be a defect
 // of the program, which ends at once (abort) rather than blame the memory.
+#include <unwind.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -168,5 +170,16 @@ const void* _Unwind_Find_FDE(void* pc, dwarf_eh_bases* bases) {
             return entry;
         }
     }
+}
+
+// LTO gives the C personality to some functions that only run destructors while an exception
+// passes. The C++ personality reads the same tables and runs the same cleanups, and is linked
+// anyway: the C one (unwind-c.o) would add its own copy of the table reader.
+_Unwind_Reason_Code __gxx_personality_v0(int, _Unwind_Action, _Unwind_Exception_Class,
+                                         _Unwind_Exception*, _Unwind_Context*);
+_Unwind_Reason_Code __gcc_personality_v0(int version, _Unwind_Action actions,
+                                         _Unwind_Exception_Class exceptionClass,
+                                         _Unwind_Exception* exception, _Unwind_Context* context) {
+    return __gxx_personality_v0(version, actions, exceptionClass, exception, context);
 }
 }

@@ -183,3 +183,16 @@ _Unwind_Reason_Code __gcc_personality_v0(int version, _Unwind_Action actions,
     return __gxx_personality_v0(version, actions, exceptionClass, exception, context);
 }
 }
+
+// The start code's fix-up of data the code reaches in a DLL through an address the loader does
+// not patch (pseudo-relocations, made by the linker's auto-import). The link makes none:
+// --disable-auto-import and --disable-runtime-pseudo-reloc in CMakeLists.txt stop a link that
+// would need one. The library's fix-up (pseudo-reloc.o and its section lookups, pesect.o) would
+// find an empty list; this one checks that it is.
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST__[];
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST_END__[];
+extern "C" void _pei386_runtime_relocator() {
+    const char* listBegin = __RUNTIME_PSEUDO_RELOC_LIST__;
+    asm("" : "+r"(listBegin));  // two symbols of the link: nothing is known of their addresses
+    if (listBegin != __RUNTIME_PSEUDO_RELOC_LIST_END__) std::abort();
+}

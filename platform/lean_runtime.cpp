@@ -196,3 +196,8 @@ extern "C" void _pei386_runtime_relocator() {
     asm("" : "+r"(listBegin));  // two symbols of the link: nothing is known of their addresses
     if (listBegin != __RUNTIME_PSEUDO_RELOC_LIST_END__) std::abort();
 }
+
+// The start code installs the C library's handler of math errors only where a program sets
+// _MINGW_INSTALL_DEBUG_MATHERR (this one does not) but links the library's, which prints to a
+// console through fprintf. Never installed, this one only keeps that out.
+extern "C" int _matherr(void*) { return 0; }

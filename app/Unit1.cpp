@@ -61,7 +61,7 @@ void TForm1::FormCreate() {
     IconFile = std::move(shortcut.iconFile);
     IconIndex = shortcut.iconIndex;
 
-    SelfRemovalStage(Settings, installDir);
+    SelfRemovalStage(Settings, installDir, shortcut.targetPath);
     application_.RequestEnd();
 }
 

@@ -9,7 +9,6 @@
 #include "messages/error_box.h"
 #include "messages/messages.h"
 #include "platform/system.h"
-#include "shortcut/rules.h"
 
 namespace {
 
@@ -19,11 +18,8 @@ constexpr unsigned kCommandPatienceMs = 10000;
 
 // True when the shortcut's target is a file: its path as the shell starts it, with its
 // environment variables expanded (an install folder read as REG_EXPAND_SZ is kept as written).
-bool TargetExists(const settings::Settings& settings, const WideText& installDir) {
-    shortcut::ShortcutSettings values;
-    values.exe = settings.Lookup(L"shortcut_exe");
-    const WideText target = shortcut::ComposeTexts(installDir, values).targetPath;
-    return platform::FileExists(platform::FullPath(platform::ExpandEnvironment(target)));
+bool TargetExists(const WideText& targetPath) {
+    return platform::FileExists(platform::FullPath(platform::ExpandEnvironment(targetPath)));
 }
 
 // The program's folder as the hidden command's current folder: as it is, or else its short
@@ -94,11 +90,12 @@ void StartRemoval(std::optional<platform::SuspendedProcess>& removal, const Wide
 
 }  // namespace
 
-void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir) {
+void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir,
+                      const WideText& targetPath) {
     const WideText endDel = settings.Lookup(L"end_del");
     // The target is looked up only for a removal asked for.
     if (!cleanup::RemovalRequested(endDel) ||
-        !cleanup::RemovalGoesAhead(endDel, installDir, TargetExists(settings, installDir))) {
+        !cleanup::RemovalGoesAhead(endDel, installDir, TargetExists(targetPath))) {
         return;
     }
     // Everything is composed before the first change on disk, so that a lack of memory stops
@@ -126,7 +123,7 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
     std::size_t chosen = 0;
     for (;; ++chosen) {
         if (chosen == names.size()) return;
-        if (platform::FileExists(names[chosen].renamedSettings)) continue;
+        if (platform::EntryAt(names[chosen].renamedSettings) != files::Entry::None) continue;
         const auto renamed =
             RenamePatiently(programFile, names[chosen].renamedFile, kFilePatienceMs);
         if (renamed == RenameResult::Renamed) break;

@@ -300,8 +300,8 @@ bool SaveOntoName(platform::ShellLink& link, const LinkTexts& meant, SavePlaces&
 // (a rename takes paths of any length; only the link object is bound to kLongestLinkPath): its
 // path, empty when it could not be renamed.
 WideText SetAside(const WideText& desktop, const WideText& linkPath) {
-    for (const WideText& name : shortcut::TemporaryLinkNames(platform::ProcessId(), desktop.size(),
-                                                             shortcut::kLongestLinkPath + 1)) {
+    // Every temporary name fits a rename: as for a desktop of no length.
+    for (const WideText& name : shortcut::TemporaryLinkNames(platform::ProcessId(), 0, 0)) {
         const WideText aside = paths::ExtendedLengthPath(desktop + L"\\" + name);
         const RenameResult renamed = RenamePatiently(linkPath, aside, kFilePatienceMs);
         if (renamed == RenameResult::Renamed) return aside;
@@ -324,7 +324,7 @@ void PutBack(const WideText& aside, const WideText& linkPath, bool newKept) {
 
 SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir) {
     const auto texts = shortcut::ComposeTexts(installDir, TextSettings(settings));
-    SavedShortcut saved{texts.linkFileName, texts.iconFile, 0};
+    SavedShortcut saved{texts.linkFileName, texts.iconFile, 0, texts.targetPath};
     // The name must name a file in the desktop folder, and one Windows can create there.
     if (!shortcut::IsPlainFileName(texts.name)) {
         throw RunFailure(messages::WithValue(messages::kBadName, texts.name));
@@ -346,23 +346,26 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     const WideText linkPath = *desktop + saved.linkFileName;
     // Saved under a name of its own first and read back as a double click will read it: only a
     // shortcut that starts what was meant replaces one the user has under its name.
-    const bool replacing = platform::EntryAt(linkPath) != files::Entry::None;
+    const files::Entry existing = platform::EntryAt(linkPath);
+    const bool replacing = existing != files::Entry::None;
     SavePlaces places(*desktop, linkPath);
+    const WideText cannotSave = messages::WithValue(messages::kCannotSave, linkPath);
     // Saved straight onto the name, a shortcut of that name is set aside first, so that a check
-    // that fails loses nothing.
+    // that fails loses nothing; what the move onto the name would not replace (a read-only
+    // shortcut, a folder) stops the save there too, before anything changes.
     const WideText longLinkPath = paths::ExtendedLengthPath(linkPath);
-    const WideText aside =
-        places.Straight() && replacing ? SetAside(*desktop, longLinkPath) : WideText();
+    const bool setsAside = places.Straight() && replacing;
+    if (setsAside && existing != files::Entry::File) throw RunFailure(cannotSave);
+    const WideText aside = setsAside ? SetAside(*desktop, longLinkPath) : WideText();
+    if (setsAside && aside.empty()) throw RunFailure(cannotSave);
     bool kept = false;
-    if (!(places.Straight() && replacing) || !aside.empty()) {
-        try {
-            kept = SaveOntoName(link, meant, places, linkPath, replacing);
-        } catch (...) {
-            PutBack(aside, longLinkPath, false);
-            throw;
-        }
-        PutBack(aside, longLinkPath, kept);
+    try {
+        kept = SaveOntoName(link, meant, places, linkPath, replacing);
+    } catch (...) {
+        PutBack(aside, longLinkPath, false);
+        throw;
     }
-    if (!kept) throw RunFailure(messages::WithValue(messages::kCannotSave, linkPath));
+    PutBack(aside, longLinkPath, kept);
+    if (!kept) throw RunFailure(cannotSave);
     return saved;
 }

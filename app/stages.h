@@ -29,11 +29,13 @@ struct SavedShortcut {
     WideText linkFileName;
     WideText iconFile;
     std::int32_t iconIndex;
+    WideText targetPath;
 };
 // Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
 SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir);
 
 // Has the program and then the settings file deleted when end_del is "1", `installDir` is not
-// empty and the shortcut's target is a file: by a command that runs once the program has ended,
-// or, where that command can't be seen waiting for the end, neither.
-void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir);
+// empty and the shortcut's `targetPath` is a file: by a command that runs once the program has
+// ended, or, where that command can't be seen waiting for the end, neither.
+void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir,
+                      const WideText& targetPath);

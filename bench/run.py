@@ -574,7 +574,7 @@ class Report:
                 f"| full run ≤ 1.02× the minimal program, round by round | {over_minimal:.3f}× | "
                 f"{verdict(over_minimal <= 1.02)} |",
                 f"| first run within 1.5× the floor | {first:.2f}× | {verdict(first <= 1.5)} |",
-                f"| Vnt.exe at most 157,184 bytes | {size:,} bytes | {verdict(size <= 157184)} |"]
+                f"| Vnt.exe at most 142,848 bytes | {size:,} bytes | {verdict(size <= 142848)} |"]
 
     def warm_quotients(self, key, other):
         """The full run's time over another program's, round by round, in the warm session."""

@@ -5,7 +5,7 @@ namespace platform::gdi {
 namespace {
 
 // The exported function `name` of gdi32 as a `Call`; null where it is missing. user32 has
-// loaded gdi32 before any window exists, so this is a lookup and never a load.
+// loaded gdi32 before any window exists, so this is a lookup; a load only where it has not.
 template <typename Call>
 Call Find(const char* name) {
     HMODULE module = GetModuleHandleA("gdi32.dll");

@@ -232,12 +232,23 @@ DWORD StateSlot() {
 
 }  // namespace
 
+namespace {
+
+// The first thread to throw (the program's one thread) takes this one, so that its first
+// exception, a lack of memory too, needs no allocation.
+ExceptionState firstState;
+volatile LONG firstStateTaken = 0;
+
+}  // namespace
+
 extern "C" ExceptionState* __cxa_get_globals() {
     const DWORD lastError = GetLastError();
     const DWORD slot = StateSlot();
     auto* state = static_cast<ExceptionState*>(TlsGetValue(slot));
     if (!state) {
-        state = static_cast<ExceptionState*>(std::calloc(1, sizeof(ExceptionState)));
+        state = InterlockedCompareExchange(&firstStateTaken, 1, 0) == 0
+                    ? &firstState
+                    : static_cast<ExceptionState*>(std::calloc(1, sizeof(ExceptionState)));
         if (!state || !TlsSetValue(slot, state)) std::abort();
     }
     SetLastError(lastError);

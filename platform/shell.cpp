@@ -128,11 +128,11 @@ WideText SystemMessage(std::uint32_t code, std::uint32_t language) {
 
 std::optional<WideText> DesktopDirectory() {
     // The path alone: SHGetSpecialFolderLocation finds the same path and then parses it into an
-    // item list (some 0.6 ms under Wine) that SHGetPathFromIDList turns back into it. Both fail
-    // where the folder is absent.
+    // item list (some 0.6 ms under Wine) that SHGetPathFromIDList turns back into it. Where the
+    // folder is absent it fails, or (before Vista) answers S_FALSE: only S_OK gives a path.
     wchar_t buffer[MAX_PATH + 1] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT,
-                                buffer)) ||
+    if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, buffer) !=
+            S_OK ||
         buffer[0] == L'\0') {
         return std::nullopt;
     }

@@ -375,10 +375,16 @@ class ALivedInDesktop(ShortcutCase):
         self.wine.reg_add(shell_folders, "Desktop", "REG_EXPAND_SZ", self.wine.windows_path(desktop))
         self.addCleanup(self.wine.reg_add, shell_folders, "Desktop", "REG_EXPAND_SZ",
                         "%USERPROFILE%\\Desktop")
-        for what, exe, saved in (("the check passes", "FLASHPOINTRESISTANCE.EXE", True),
-                                 ("the check fails", "G" * 255, False)):
+        # (what, shortcut_exe, a folder under the name, the shortcut is saved)
+        cases = [("the check passes", "FLASHPOINTRESISTANCE.EXE", False, True),
+                 ("the check fails", "G" * 255, False, False),
+                 ("a folder under the name", "FLASHPOINTRESISTANCE.EXE", True, False)]
+        for what, exe, a_folder, saved in cases:
             with self.case(what):
-                (desktop / "A.lnk").write_bytes(b"the user's own")
+                shutil.rmtree(desktop)
+                user_file = desktop / "A.lnk" / "inside.txt" if a_folder else desktop / "A.lnk"
+                user_file.parent.mkdir(parents=True)
+                user_file.write_bytes(b"the user's own")
                 folder = self.new_folder("deep", settings(shortcut_name="A", shortcut_exe=exe))
                 if saved:
                     self.run_to_end(folder)
@@ -388,7 +394,7 @@ class ALivedInDesktop(ShortcutCase):
                     box, _ = self.run_failing(folder)
                     self.assertErrorBox(box, "Impossible d'enregistrer le raccourci "
                                         f"{self.wine.windows_path(desktop)}\\A.lnk.")
-                    self.assertEqual((desktop / "A.lnk").read_bytes(), b"the user's own")
+                    self.assertEqual(user_file.read_bytes(), b"the user's own")
                 self.assertEqual(sorted(p.name for p in desktop.iterdir()), ["A.lnk"])
 
     def test_the_shell_is_told(self):

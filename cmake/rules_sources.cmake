@@ -10,4 +10,5 @@ set(VNT_RULES_SOURCES
   registry/rules.cpp
   shortcut/rules.cpp
   shortcut/check.cpp
-  cleanup/removal.cpp)
+  cleanup/removal.cpp
+  findings/findings.cpp)

@@ -1,0 +1,793 @@
+#include "findings/findings.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "messages/error_box.h"
+#include "messages/messages.h"
+#include "registry/rules.h"
+#include "settings/default_file.h"
+#include "shortcut/rules.h"
+
+namespace findings {
+
+namespace {
+
+// --- the file as the program reads it ------------------------------------------------------
+
+// Calls `each(number, text, bytes)` for every line of the file, split at CR LF, a lone LF or a
+// lone CR (a line end at the very end starts no line); `bytes` is the line's ANSI bytes, empty
+// for another encoding. Every ANSI code page has CR and LF as bytes of their own, never inside
+// a character, so the bytes split into the same lines as the text.
+template <typename Each>
+void ForEachLine(const SettingsFile& file, Each each) {
+    const WideView text = file.text;
+    const std::string_view bytes = AsView(file.ansiBytes);
+    std::size_t start = 0, byteStart = 0, number = 0;
+    const auto nextEnd = [&](std::size_t from) {
+        while (from < bytes.size() && bytes[from] != '\r' && bytes[from] != '\n') ++from;
+        return from;
+    };
+    const auto pastEnd = [](auto view, std::size_t at) {
+        return at + (view[at] == '\r' && at + 1 < view.size() && view[at + 1] == '\n' ? 2 : 1);
+    };
+    while (start < text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
+        const std::size_t byteEnd = bytes.empty() ? 0 : nextEnd(byteStart);
+        each(++number, text.substr(start, end - start),
+             bytes.empty() ? std::string_view() : bytes.substr(byteStart, byteEnd - byteStart));
+        if (end == text.size()) break;
+        start = pastEnd(text, end);
+        if (!bytes.empty() && byteEnd < bytes.size()) byteStart = pastEnd(bytes, byteEnd);
+    }
+}
+
+WideText FromAnsi(std::string_view bytes, settings::AnsiToWide ansiToWide) {
+    WideText units(bytes.size(), L'\0');
+    units.resize(ansiToWide(bytes, units.data()));
+    return units;
+}
+
+bool HasEquals(WideView line) { return line.find(L'=') != WideView::npos; }
+WideView NameOf(WideView line) { return line.substr(0, line.find(L'=')); }
+WideView ValueOf(WideView line) {
+    const auto equals = line.find(L'=');
+    return equals == WideView::npos ? WideView() : line.substr(equals + 1);
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+WideView Trimmed(WideView text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
+bool AsciiCaselessEqual(WideView a, WideView b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto x, auto y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+WideText AsciiUpper(WideView text) {
+    WideText upper(text);
+    for (wchar_t& c : upper) {
+        if (c >= L'a' && c <= L'z') c = c - L'a' + L'A';
+    }
+    return upper;
+}
+
+bool IsAscii(WideView text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
+}
+
+// Made like a setting's name: letters, digits, "_" and "-", nothing else.
+bool IsMadeLikeAName(WideView name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+               c == L'_' || c == L'-';
+    });
+}
+
+// The edits (a unit added, removed or changed) from one name to the other, letter case ignored.
+std::size_t EditDistance(WideView a, WideView b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = AsciiLower(a[i - 1]) == AsciiLower(b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+WideView ClosestSetting(WideView name) {
+    WideView closest = settings::kNamesRead[0];
+    for (const WideView setting : settings::kNamesRead) {
+        if (EditDistance(name, setting) < EditDistance(name, closest)) closest = setting;
+    }
+    return closest;
+}
+
+WideText Number(std::size_t value) {
+    WideText digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+WideText Quoted(WideView text) { return L"\"" + WideText(text) + L"\""; }
+
+// --- the rules ------------------------------------------------------------------------------
+
+// Two names of ASCII letters, digits and "_" only are equal under a locale's comparison only
+// when they are the same letters but for case: most lines are told apart without the call.
+bool IsPlainName(WideView name) {
+    return std::all_of(name.begin(), name.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+               c == L'_';
+    });
+}
+
+// The index in kNamesRead of the setting `name` names, or -1.
+int SettingIndex(WideView name, settings::NamesEqual namesEqual) {
+    const bool plain = IsPlainName(name);
+    for (std::size_t k = 0; k < std::size(settings::kNamesRead); ++k) {
+        const WideView setting = settings::kNamesRead[k];
+        if (plain && !AsciiCaselessEqual(name, setting)) continue;
+        if (namesEqual(name, setting)) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+Line Copied(std::size_t number, WideView text, std::string_view bytes) {
+    return {number, WideText(text), ByteText(bytes.data(), bytes.size())};
+}
+
+// The most lines the program never reads that are named one by one: a file of millions of
+// them gets the first few and their count.
+constexpr std::size_t kMostLinesNamed = 20;
+
+// What the rules look at: the first line of each setting, the lines meant for a setting that
+// the program never reads, and where findings go.
+class Rules {
+  public:
+    Rules(const SettingsFile& file, const Reading& reading)
+        : reading_(reading), encoding_(file.encoding) {
+        ForEachLine(file, [&](std::size_t number, WideView text, std::string_view bytes) {
+            if (!HasEquals(text)) return;
+            const WideView name = NameOf(text);
+            const int index = SettingIndex(name, reading_.namesEqual);
+            if (index >= 0 && !first_[index]) {
+                first_[index] = Copied(number, text, bytes);
+            } else if (index >= 0 || IsMeantForASetting(name)) {
+                if (unread_.size() < kMostLinesNamed) {
+                    unread_.push_back(Copied(number, text, bytes));
+                } else {
+                    ++moreUnread_;
+                }
+            }
+        });
+    }
+
+    std::vector<Finding> Run() {
+        for (const Line& line : unread_) Unread(line);
+        if (moreUnread_ != 0) {
+            Add(Grade::Refused, nullptr, L"",
+                L"and " + Number(moreUnread_) +
+                    L" more lines like the ones above, which the program never reads");
+        }
+        if (std::none_of(std::begin(first_), std::end(first_),
+                         [](const auto& line) { return line.has_value(); })) {
+            Add(Grade::Refused, nullptr, L"",
+                L"the file holds none of the settings (no line such as shortcut_name=...): "
+                L"every setting is empty, so players get a shortcut that starts nothing. Start "
+                L"from the default file " +
+                    WideText(reading_.programName) + L" writes on its first run");
+            return Sorted();
+        }
+        RootKey();
+        KeyPath();
+        ValueName();
+        TargetFile();
+        ShortcutName();
+        IconIndex();
+        IconBesideTheProgram();
+        Removal();
+        AnsiLetters();
+        Placeholders();
+        return Sorted();
+    }
+
+  private:
+    // A name made like a setting's (blanks around it allowed) that is none of them, or a
+    // setting's name with blanks around it: a line the program never reads.
+    bool IsMeantForASetting(WideView name) const { return IsMadeLikeAName(Trimmed(name)); }
+
+    const Line* LineFor(WideView setting) const {
+        const auto at =
+            std::find(std::begin(settings::kNamesRead), std::end(settings::kNamesRead), setting);
+        const auto& line = first_[at - std::begin(settings::kNamesRead)];
+        return line ? &*line : nullptr;
+    }
+    WideText Value(WideView setting) const {
+        const Line* line = LineFor(setting);
+        return line ? WideText(ValueOf(line->text)) : WideText();
+    }
+
+    // A finding about a setting the file lacks is left out where a line the program never
+    // reads was meant for it: that line's finding says it all.
+    void Add(Grade grade, const Line* line, WideView setting, WideText text) {
+        if (!line && !setting.empty() &&
+            std::find(covered_.begin(), covered_.end(), setting) != covered_.end()) {
+            return;
+        }
+        found_.push_back({grade, line ? line->number : 0, line ? line->text : WideText(),
+                          WideText(setting), std::move(text)});
+    }
+
+    std::vector<Finding> Sorted() {
+        std::stable_sort(found_.begin(), found_.end(), [](const Finding& a, const Finding& b) {
+            if (a.grade != b.grade) return a.grade == Grade::Refused;
+            return a.line - 1 < b.line - 1;  // a finding without a line after those with one
+        });
+        return std::move(found_);
+    }
+
+    // Where the setting is read from.
+    WideText ReadFrom(WideView setting) const {
+        const Line* read = LineFor(setting);
+        return read ? L"line " + Number(read->number) + L" (" + Shown(read->text) + L")"
+                    : WideText();
+    }
+
+    void Unread(const Line& line) {
+        const WideView name = NameOf(line.text);
+        const int index = SettingIndex(name, reading_.namesEqual);
+        if (index >= 0) return WrittenAgain(line, settings::kNamesRead[index]);
+        const int blanked = SettingIndex(Trimmed(name), reading_.namesEqual);
+        if (blanked >= 0) return NameWithBlanks(line, settings::kNamesRead[blanked]);
+        UnknownName(line, Trimmed(name));
+    }
+
+    void WrittenAgain(const Line& line, WideView setting) {
+        const Line* first = LineFor(setting);
+        if (ValueOf(first->text) == ValueOf(line.text)) {
+            Add(Grade::Advice, &line, setting,
+                WideText(setting) +
+                    L" is written again with the same value; the program reads "
+                    L"only its first line, " +
+                    ReadFrom(setting) + L". Delete one of the two");
+            return;
+        }
+        Add(Grade::Refused, &line, setting,
+            WideText(setting) + L" is written again: the program reads only its first line, " +
+                ReadFrom(setting) + L", so players get " + Quoted(ValueOf(first->text)) +
+                L", not this line's value. Keep one line " + WideText(setting) +
+                L"=, with the value you mean");
+    }
+
+    void NameWithBlanks(const Line& line, WideView setting) {
+        const WideText fix = WideText(setting) + L"=" + WideText(Trimmed(ValueOf(line.text)));
+        const WideText where = ReadFrom(setting);
+        if (where.empty()) covered_.push_back(setting);
+        Add(Grade::Refused, &line, setting,
+            L"the name has a blank before the = or at its start, so the program never reads "
+            L"this line and takes " +
+                WideText(setting) +
+                (where.empty() ? L" as empty. Write " + fix
+                               : L" from " + where + L". Keep one line: " + fix));
+    }
+
+    void UnknownName(const Line& line, WideView name) {
+        const WideView closest = ClosestSetting(name);
+        const WideText where = ReadFrom(closest);
+        if (where.empty()) covered_.push_back(closest);
+        Add(Grade::Refused, &line, closest,
+            WideText(name) + L" is no setting's name, so the program never reads this line" +
+                (where.empty() ? L" and takes " + WideText(closest) + L" as empty"
+                               : L" (it reads " + WideText(closest) + L" from " + where + L")") +
+                L". Did you mean " + WideText(closest) + L"? Write " + WideText(closest) + L"=" +
+                WideText(ValueOf(line.text)));
+    }
+
+    // Where players' shortcut points when the install folder is empty on every machine.
+    WideText TargetWithoutFolder() const {
+        return L"players' shortcut points at " +
+               shortcut::ComposeTexts(L"", {Value(L"shortcut_exe"), {}, {}, {}, {}}).targetPath +
+               L" at the root of their drive";
+    }
+
+    void RootKey() {
+        const Line* line = LineFor(L"reg_root_key");
+        const WideText value = Value(L"reg_root_key");
+        const std::uint32_t root = registry::RootKeyFromName(value);
+        if (root == 0x80000004u || root == 0x80000006u) {
+            Add(Grade::Refused, line, L"reg_root_key",
+                L"reg_root_key names a root where no installer writes: the install folder is "
+                L"empty on every machine, so " +
+                    TargetWithoutFolder() +
+                    L". Write the root your game's installer writes to, such as "
+                    L"reg_root_key=HKEY_LOCAL_MACHINE");
+            return;
+        }
+        if (root != 0) return;
+        const auto full = FullRootName(value);
+        WideText fix;
+        if (!line) {
+            fix = L"Add the line reg_root_key=HKEY_LOCAL_MACHINE (or the root your game uses)";
+        } else if (full) {
+            fix = L"Write reg_root_key=" + *full;
+        } else {
+            fix =
+                L"Write the root's full name after reg_root_key=, such as HKEY_LOCAL_MACHINE or "
+                L"HKEY_CURRENT_USER";
+        }
+        Add(Grade::Refused, line, L"reg_root_key",
+            (value.empty() ? WideText(L"reg_root_key is empty")
+                           : WideText(L"reg_root_key names no registry root")) +
+                L": the install folder is empty on every machine, so " + TargetWithoutFolder() +
+                L". " + fix);
+    }
+
+    // The registry root a text names in full (HKLM too), quotes and blanks around it left out.
+    static std::optional<WideText> FullRootName(WideView text) {
+        text = Trimmed(text);
+        if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') {
+            text = Trimmed(text.substr(1, text.size() - 2));
+        }
+        static constexpr std::array<std::array<WideView, 2>, 5> kAbbreviations = {{
+            {L"HKCR", L"HKEY_CLASSES_ROOT"},
+            {L"HKCU", L"HKEY_CURRENT_USER"},
+            {L"HKLM", L"HKEY_LOCAL_MACHINE"},
+            {L"HKU", L"HKEY_USERS"},
+            {L"HKCC", L"HKEY_CURRENT_CONFIG"},
+        }};
+        const WideText upper = AsciiUpper(text);
+        if (registry::RootKeyFromName(upper) != 0) return upper;
+        for (const auto& [abbreviation, name] : kAbbreviations) {
+            if (upper == abbreviation) return WideText(name);
+        }
+        return std::nullopt;
+    }
+
+    // What keeps the key path from one an installer writes: the registry editor's address bar
+    // (quotes, "Computer\"), a root's name (which belongs in reg_root_key), blanks around a
+    // key's name, a name longer than the registry takes; and 64-bit regedit's WOW6432Node.
+    void KeyPath() {
+        const Line* line = LineFor(L"reg_open_key");
+        const WideText value = Value(L"reg_open_key");
+        WideText path(registry::KeyPathBelowRoot(value));
+        std::vector<WideText> faults;
+        if (path.find(L'"') != WideText::npos) {
+            faults.push_back(L"quotes");
+            path.erase(std::remove(path.begin(), path.end(), L'"'), path.end());
+        }
+        std::vector<WideText> parts = SplitAt(path, L'\\');
+        if (!parts.empty() && AsciiCaselessEqual(Trimmed(parts.front()), L"computer")) {
+            faults.push_back(L"the registry editor's \"Computer\\\"");
+            parts.erase(parts.begin());
+        }
+        std::optional<WideText> root;
+        if (!parts.empty() && (root = FullRootName(parts.front()))) {
+            faults.push_back(L"the root " + WideText(Trimmed(parts.front())) +
+                             L", which belongs in reg_root_key");
+            parts.erase(parts.begin());
+        }
+        if (std::any_of(parts.begin(), parts.end(),
+                        [](const WideText& part) { return Trimmed(part) != part; })) {
+            faults.push_back(L"a blank at the start or end of a key's name");
+        }
+        if (std::any_of(parts.begin(), parts.end(),
+                        [](const WideText& part) { return part.size() > 255; })) {
+            faults.push_back(L"a key's name longer than the 255 characters the registry takes");
+        }
+        const auto wow = std::find_if(parts.begin(), parts.end(), [](const WideText& part) {
+            return AsciiCaselessEqual(Trimmed(part), L"WOW6432Node");
+        });
+        const bool viaWow = wow != parts.end();
+        if (viaWow) parts.erase(wow);
+        for (WideText& part : parts) part = Trimmed(part);
+        const WideText fixed = Joined(parts, L"\\");
+        if (!faults.empty()) {
+            WideText fix = L"reg_open_key=" + fixed;
+            const WideText current = Value(L"reg_root_key");
+            if (root && registry::RootKeyFromName(current) != registry::RootKeyFromName(*root)) {
+                fix = L"reg_root_key=" + *root + L" and " + fix;
+            }
+            Add(Grade::Refused, line, L"reg_open_key",
+                L"the key path holds " + Joined(faults, L"; ") +
+                    L": no player's registry has that key. Write " + fix);
+        } else if (viaWow) {
+            Add(Grade::Advice, line, L"reg_open_key",
+                L"the key path holds WOW6432Node\\, the name 64-bit regedit shows for the keys "
+                L"of 32-bit programs: on 32-bit Windows there is no such key, and players there "
+                L"get a dead shortcut. Write reg_open_key=" +
+                    fixed + L" (the 32-bit program reads that view by itself)");
+        }
+    }
+
+    void ValueName() {
+        const WideText value = Value(L"reg_sub_key");
+        if (Trimmed(value) == value) return;
+        Add(Grade::Refused, LineFor(L"reg_sub_key"), L"reg_sub_key",
+            L"the value name " + Quoted(value) +
+                L" has a blank at its start or end, which no installer writes. Write "
+                L"reg_sub_key=" +
+                WideText(Trimmed(value)));
+    }
+
+    void TargetFile() {
+        const Line* line = LineFor(L"shortcut_exe");
+        const WideText value = Value(L"shortcut_exe");
+        const WideText target = L"<install folder>\\" + value;
+        const auto refuse = [&](const WideText& text) {
+            Add(Grade::Refused, line, L"shortcut_exe", text);
+        };
+        const WideView trimmed = Trimmed(value);
+        if (value.empty() || value.back() == L'\\') {
+            refuse(WideText(value.empty() ? L"shortcut_exe is empty" : L"shortcut_exe ends in \\") +
+                   L": the shortcut points at a folder (" + target +
+                   L"), not at a program. Write the game's file name after shortcut_exe=");
+        } else if (trimmed.size() >= 2 && trimmed.front() == L'"' && trimmed.back() == L'"') {
+            refuse(
+                L"shortcut_exe is in quotes, which the program keeps as part of the file "
+                L"name, and Windows has no file name with a quote. Write shortcut_exe=" +
+                WideText(trimmed.substr(1, trimmed.size() - 2)));
+        } else if (IsFullPath(value)) {
+            refuse(
+                L"shortcut_exe is a full path, which the program puts after the install "
+                L"folder: players' shortcut points at " +
+                target +
+                L", which no disk holds. Write only the part below the install folder, such "
+                L"as shortcut_exe=" +
+                SplitAt(value, L'\\').back());
+        } else if (const auto fault = PathFault(value)) {
+            refuse(L"shortcut_exe makes a target no disk can hold (" + target + L"): " + *fault +
+                   L". Change the line shortcut_exe=");
+        }
+    }
+
+    static bool IsFullPath(WideView path) {
+        const bool drive =
+            path.size() >= 2 && path[1] == L':' &&
+            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+        return drive || path.substr(0, 2) == L"\\\\";
+    }
+
+    // Why no disk can hold the path's folders and file; nothing when each name is one Windows
+    // can have.
+    static std::optional<WideText> PathFault(WideView path) {
+        const std::vector<WideText> names = SplitAt(path, L'\\');
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (const auto fault = NameFault(names[i])) {
+                return WideText(i + 1 < names.size() ? L"the folder name " : L"the file name ") +
+                       Quoted(Shown(names[i])) + L" holds " + *fault;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<WideText> NameFault(const WideText& name) {
+        if (name == L"." || name == L"..") return std::nullopt;
+        if (name.empty()) return WideText(L"an empty name (a doubled \\)");
+        for (const wchar_t c : name) {
+            if (c == L'"') return WideText(L"a quote");
+            if (c < 0x20 || WideView(L"<>:/|?*").find(c) != WideView::npos) {
+                return L"the character '" + Shown(WideView(&c, 1)) + L"'";
+            }
+        }
+        if (name.back() == L' ' || name.back() == L'.') {
+            return WideText(L"a blank or a dot at its end, which Windows drops");
+        }
+        // Only a device name is left that the shortcut's own name rule refuses.
+        if (!shortcut::IsPlainFileName(name)) {
+            return L"the device name " + name.substr(0, name.find(L'.'));
+        }
+        return std::nullopt;
+    }
+
+    void ShortcutName() {
+        const Line* line = LineFor(L"shortcut_name");
+        const WideText name = Value(L"shortcut_name");
+        if (name.empty()) {
+            const bool removes = Value(L"end_del") == L"1";
+            Add(Grade::Refused, line, L"shortcut_name",
+                WideText(L"shortcut_name is empty: every player gets a desktop file named "
+                         L"\".lnk\"") +
+                    (removes ? L", and the program deletes itself (end_del=1), so there is "
+                               L"nothing to run again"
+                             : L"") +
+                    L". Write the shortcut's name after shortcut_name=");
+        } else if (!shortcut::IsPlainFileName(name)) {
+            Add(Grade::Refused, line, L"shortcut_name",
+                BoxSaid(messages::WithValue(messages::kBadName, name)) +
+                    L": a shortcut's name can hold none of < > : \" / \\ | ? * and no device name "
+                    L"such as CON or NUL. Write a name without them after shortcut_name=");
+        }
+    }
+
+    void IconIndex() {
+        if (Value(L"shortcut_icon").empty()) return;
+        const WideText index = Value(L"shortcut_icon_index");
+        if (index.empty() || shortcut::ParseInteger(index)) return;
+        const auto trimmed = shortcut::ParseInteger(Trimmed(index));
+        Add(Grade::Refused, LineFor(L"shortcut_icon_index"), L"shortcut_icon_index",
+            BoxSaid(messages::WithValue(messages::kNotAnInteger, index)) +
+                L": the icon's index is a whole number (such as 0, 12 or -1) with nothing after "
+                L"it, not even a blank. Write shortcut_icon_index=" +
+                (trimmed ? WideText(Trimmed(index)) : WideText(L"0")));
+    }
+
+    // An icon taken from beside the program, where players have only the program and its
+    // settings file, and those only until end_del=1 deletes them.
+    void IconBesideTheProgram() {
+        const WideText icon = Value(L"shortcut_icon");
+        if (icon.empty() || shortcut::IconFolderFor(Value(L"shortcut_icon_path")) !=
+                                shortcut::IconFolder::ProgramFolder) {
+            return;
+        }
+        const WideText program(reading_.programName);
+        const WideText instead =
+            L"Name a file of the game's folder (shortcut_icon_path= empty), "
+            L"or leave shortcut_icon empty for the game's own icon";
+        const Line* line = LineFor(L"shortcut_icon_path");
+        if (!AsciiCaselessEqual(icon, program)) {
+            Add(Grade::Advice, line, L"shortcut_icon_path",
+                L"shortcut_icon_path=this takes the icon from " + icon + L" beside " + program +
+                    L", but players get only " + program +
+                    L" and its settings file: their shortcut shows no icon of its own. " + instead);
+        } else if (Value(L"end_del") == L"1") {
+            Add(Grade::Advice, line, L"shortcut_icon_path",
+                L"the shortcut's icon is " + program + L"'s own, and end_del=1 deletes " + program +
+                    L": players' shortcut loses its icon. " + instead);
+        }
+    }
+
+    void Removal() {
+        const WideText value = Value(L"end_del");
+        if (value.empty() || value == L"0" || value == L"1") return;
+        Add(Grade::Advice, LineFor(L"end_del"), L"end_del",
+            L"end_del is " + Quoted(value) + L": only 1, exactly, has the program delete " +
+                WideText(reading_.programName) +
+                L" and its settings file, so both stay on players' machines. Write end_del=1 "
+                L"to have them deleted, or end_del=0 to keep them");
+    }
+
+    // An ANSI file's letters outside ASCII, on the lines the program reads: each player's
+    // Windows reads them in its own code page.
+    void AnsiLetters() {
+        if (encoding_ != settings::TextEncoding::Ansi) return;
+        const Line* first = nullptr;
+        for (const WideView setting : settings::kNamesRead) {
+            const Line* line = LineFor(setting);
+            if (line && !IsAscii(line->text) && (!first || line->number < first->number)) {
+                first = line;
+            }
+        }
+        if (!first) return;
+        const WideText elsewhere = FromAnsi(AsView(first->bytes), reading_.otherAnsiToWide);
+        Add(Grade::Advice, first, L"",
+            L"the file is ANSI and holds letters outside ASCII, which each player's Windows "
+            L"reads in its own code page: on a Windows of code page " +
+                Number(reading_.otherCodePage) + L" this line reads (" + Shown(elsewhere) +
+                L"). Save the file as UTF-8 or UTF-16 (Notepad: Save as, Encoding), which every "
+                L"Windows reads alike");
+    }
+
+    // The default file's own values, left in: its shortcut name and description, and the
+    // placeholder server of its arguments.
+    void Placeholders() {
+        const SettingsFile defaults =
+            ReadSettingsFile(AsView(settings::JoinLines(settings::DefaultLines())), reading_);
+        const auto defaultValue = [&](WideView setting) {
+            const auto line = LineOf(defaults, setting, reading_.namesEqual);
+            return line ? WideText(ValueOf(line->text)) : WideText();
+        };
+        for (const WideView setting : {L"shortcut_name", L"shortcut_description"}) {
+            const WideText value = defaultValue(setting);
+            if (Value(setting) != value) continue;
+            Add(Grade::Advice, LineFor(setting), setting,
+                WideText(setting) + L" is still the default file's " + Quoted(value) +
+                    L". Write your own after " + WideText(setting) + L"=");
+        }
+        const WideText server = ServerOf(defaultValue(L"shortcut_parameters"));
+        if (!server.empty() && HoldsAddress(Value(L"shortcut_parameters"), server)) {
+            Add(Grade::Advice, LineFor(L"shortcut_parameters"), L"shortcut_parameters",
+                L"shortcut_parameters still holds the default file's placeholder server " + server +
+                    L", which is no real host. Put your server's address there");
+        }
+    }
+
+    // The address after "-connect=" in the default arguments.
+    static WideText ServerOf(WideView arguments) {
+        constexpr WideView kConnect = L"-connect=";
+        const auto at = arguments.find(kConnect);
+        if (at == WideView::npos) return {};
+        const WideView rest = arguments.substr(at + kConnect.size());
+        return WideText(rest.substr(0, rest.find(L' ')));
+    }
+
+    // The address as a whole, not as a part of a longer one (192.0.2.10 in 192.0.2.100).
+    static bool HoldsAddress(WideView text, WideView address) {
+        const auto partOfAddress = [](wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'.'; };
+        for (auto at = text.find(address); at != WideView::npos; at = text.find(address, at + 1)) {
+            const std::size_t end = at + address.size();
+            const bool before = at > 0 && partOfAddress(text[at - 1]);
+            const bool after = end < text.size() && text[end] >= L'0' && text[end] <= L'9';
+            if (!before && !after) return true;
+        }
+        return false;
+    }
+
+    static std::vector<WideText> SplitAt(WideView text, wchar_t separator) {
+        std::vector<WideText> parts;
+        std::size_t start = 0;
+        for (auto at = text.find(separator); at != WideView::npos;
+             at = text.find(separator, start)) {
+            parts.emplace_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+        parts.emplace_back(text.substr(start));
+        return parts;
+    }
+
+    static WideText Joined(const std::vector<WideText>& parts, WideView between) {
+        WideText joined;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i != 0) joined += between;
+            joined += parts[i];
+        }
+        return joined;
+    }
+
+    static WideText BoxSaid(const WideText& message) {
+        return L"players get the error box " + Quoted(messages::TextShown(message)) +
+               L" and no shortcut";
+    }
+
+    const Reading& reading_;
+    settings::TextEncoding encoding_;
+    std::optional<Line> first_[std::size(settings::kNamesRead)];
+    std::vector<Line> unread_;
+    std::size_t moreUnread_ = 0;
+    std::vector<WideView> covered_;  // settings the file lacks, meant by a line never read
+    std::vector<Finding> found_;
+};
+
+// Whether the box shows `pattern`, its "%s" standing for any text, with the "." rule's ending.
+bool BoxShows(WideView box, WideView pattern) {
+    if (!box.empty() && box.back() == L'.' && (pattern.empty() || pattern.back() != L'.')) {
+        box.remove_suffix(1);
+    }
+    const auto hole = pattern.find(L"%s");
+    if (hole == WideView::npos) return box == pattern;
+    const WideView before = pattern.substr(0, hole), after = pattern.substr(hole + 2);
+    return box.size() >= before.size() + after.size() && box.substr(0, before.size()) == before &&
+           box.substr(box.size() - after.size()) == after;
+}
+
+}  // namespace
+
+SettingsFile ReadSettingsFile(std::string_view bytes, const Reading& reading) {
+    const settings::DetectedText detected = settings::DetectEncoding(bytes);
+    SettingsFile file{detected.encoding,
+                      detected.payload.size() != bytes.size(),
+                      settings::DecodeText(bytes, reading.ansiToWide),
+                      {}};
+    if (detected.encoding == settings::TextEncoding::Ansi) {
+        const std::string_view text = bytes.substr(0, bytes.find('\0'));
+        file.ansiBytes.assign(text.data(), text.size());
+    }
+    return file;
+}
+
+std::optional<Line> LineOf(const SettingsFile& file, WideView name,
+                           settings::NamesEqual namesEqual) {
+    std::optional<Line> found;
+    ForEachLine(file, [&](std::size_t number, WideView text, std::string_view bytes) {
+        if (!found && HasEquals(text) && namesEqual(NameOf(text), name)) {
+            found = Copied(number, text, bytes);
+        }
+    });
+    return found;
+}
+
+std::vector<Finding> FindingsOf(const SettingsFile& file, const Reading& reading) {
+    return Rules(file, reading).Run();
+}
+
+std::optional<Finding> BoxFinding(WideView boxText, const SettingsFile& file,
+                                  const Reading& reading) {
+    // The settings' own rules foretell these, with their line and fix.
+    if (BoxShows(boxText, messages::kBadName) || BoxShows(boxText, messages::kNotAnInteger)) {
+        return std::nullopt;
+    }
+    const struct {
+        const wchar_t* message;
+        const wchar_t* setting;
+        const wchar_t* means;
+    } kBoxes[] = {
+        {messages::kCannotSave, L"shortcut_name",
+         L"the shortcut could not be saved on the desktop under that name (the desktop's path "
+         L"and the name together over 259 characters, or a target the shell refuses). Shorten "
+         L"shortcut_name=, and check shortcut_exe="},
+        {messages::kWrongType, L"reg_sub_key",
+         L"the registry value that reg_sub_key names holds no text on this machine (a number, "
+         L"say), so the program can't read the install folder from it. Check that reg_sub_key= "
+         L"names the value that holds the game's folder"},
+        {messages::kReadFailed, L"reg_sub_key",
+         L"the registry value that reg_sub_key names could not be read on this machine. Check "
+         L"that reg_sub_key= names the value that holds the game's folder"},
+        {messages::kNoDesktop, L"",
+         L"this Windows has no desktop folder the program could find; nothing in the file "
+         L"causes it"},
+        {messages::kCannotOpen, L"",
+         L"the settings file could not be read (another program holds it open for writing, or "
+         L"the folder refuses it); nothing in its lines causes it"},
+    };
+    for (const auto& box : kBoxes) {
+        if (!BoxShows(boxText, box.message)) continue;
+        const WideView setting = box.setting;
+        const auto line =
+            setting.empty() ? std::nullopt : LineOf(file, setting, reading.namesEqual);
+        return Finding{Grade::Refused, line ? line->number : 0, line ? line->text : WideText(),
+                       WideText(setting),
+                       L"players get the error box \"" + WideText(boxText) +
+                           L"\" and no shortcut: " + box.means};
+    }
+    return Finding{Grade::Refused,
+                   0,
+                   {},
+                   {},
+                   L"players get the error box \"" + WideText(boxText) +
+                       L"\" and no shortcut; it comes from this machine (its shell or its "
+                       L"memory), not from a line of the file"};
+}
+
+WideText Describe(const Finding& finding) {
+    if (finding.line != 0) {
+        return L"line " + Number(finding.line) + L" (" + Shown(finding.lineText) + L"): " +
+               finding.text;
+    }
+    if (!finding.setting.empty()) return L"no line " + finding.setting + L"=: " + finding.text;
+    return finding.text;
+}
+
+WideText Shown(WideView text) {
+    WideText shown;
+    for (const wchar_t c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            shown += L"\\x";
+            AppendHex(shown, c, 2);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+WideText EncodingName(const SettingsFile& file, unsigned codePage) {
+    switch (file.encoding) {
+        case settings::TextEncoding::Utf8:
+            return file.byteOrderMark ? L"UTF-8 with a byte-order mark"
+                                      : L"UTF-8 without a byte-order mark";
+        case settings::TextEncoding::Utf16Le:
+            return L"UTF-16 little-endian";
+        case settings::TextEncoding::Utf16Be:
+            return L"UTF-16 big-endian";
+        case settings::TextEncoding::Ansi:
+            break;
+    }
+    return L"ANSI, read here in code page " + Number(codePage);
+}
+
+}  // namespace findings

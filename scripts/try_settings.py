@@ -18,7 +18,6 @@ without a box; 1: it was not; 2: the try itself could not run. ./try.sh runs it.
 import argparse
 import contextlib
 import fcntl
-import hashlib
 import json
 import re
 import shutil
@@ -271,6 +270,31 @@ class Lab:
         run.files_left = sorted(p.name for p in folder.iterdir())
         return run
 
+    def findings(self, settings, box=None):
+        """The findings of VntTry.exe's rules on the settings bytes, read as this code page's
+        Windows reads them; with `box`, what that error box means too."""
+        folder = self.drive_c / "Vantrel-findings"
+        shutil.rmtree(folder, ignore_errors=True)
+        self.make(folder)
+        (folder / "Vnt.ini").write_bytes(settings)
+        shutil.copy(trial_exe(self.exe), folder / "VntTry.exe")
+        with tempfile.TemporaryFile(dir=self.wine.build_dir) as output:
+            found = subprocess.run(
+                ["wine", self.wine.windows_path(folder / "VntTry.exe"), "/findings",
+                 self.wine.windows_path(folder / "Vnt.ini"), *([box] if box is not None else [])],
+                env=dict(self.wine.env, **self.env), stdin=subprocess.DEVNULL, stdout=output,
+                stderr=subprocess.DEVNULL, cwd=self.drive_c, timeout=RUN_TIMEOUT)
+            output.seek(0)
+            text = output.read().decode("utf-8", "replace")
+        if found.returncode != 0:
+            raise TryError(f"VntTry.exe could not read the settings (exit code "
+                           f"{found.returncode})")
+        try:
+            result = json.loads(text)
+        except ValueError:
+            raise TryError(f"VntTry.exe gave no findings: {text[:200]!r}")
+        return Findings(result["encoding"], result["findings"])
+
     def _answer_box(self, process):
         """The error box's text, after pressing its OK and the window's; None when the program
         ended without one."""
@@ -355,129 +379,32 @@ def lab_session(build, exe, code_page):
                 tempfile.tempdir = saved_tempdir
 
 
-# --- the settings file as the program reads it ---------------------------------------------
-
-SETTING_NAMES = ("reg_root_key", "reg_open_key", "reg_sub_key", "shortcut_exe", "shortcut_name",
-                 "shortcut_description", "shortcut_parameters", "shortcut_icon",
-                 "shortcut_icon_path", "shortcut_icon_index", "end_del")
-BYTE_ORDER_MARKS = [(b"\xef\xbb\xbf", "utf-8", "UTF-8 with a byte-order mark"),
-                    (b"\xff\xfe", "utf-16-le", "UTF-16 little-endian"),
-                    (b"\xfe\xff", "utf-16-be", "UTF-16 big-endian")]
+# --- the rules, as VntTry.exe applies them --------------------------------------------------
 
 
 @dataclass
-class SettingsText:
-    """The settings file's lines as the program reads them, and the encoding it reads them in
-    (Notepad's encodings, known by the byte-order mark or by valid UTF-8; else ANSI)."""
+class Findings:
+    """The settings file as the program reads it, by the rules VntTry.exe applies: its encoding
+    and each finding (grade, setting, and the text that names its line and the fix)."""
     encoding: str
-    lines: list
-    ansi_code_page: str = None  # for an ANSI file with bytes of 0x80 and above: the try's
+    found: list
 
-    @classmethod
-    def of(cls, data, code_page):
-        for mark, codec, name in BYTE_ORDER_MARKS:
-            if data.startswith(mark):
-                return cls(name, split_lines(data[len(mark):].decode(codec, "replace")))
-        text = data.split(b"\0")[0]
-        if not text.isascii():
-            with contextlib.suppress(UnicodeDecodeError):
-                return cls("UTF-8 without a byte-order mark", split_lines(text.decode("utf-8")))
-        return cls(f"ANSI, read here in code page {code_page}",
-                   split_lines(text.decode(f"cp{code_page}", "replace")),
-                   None if text.isascii() else code_page)
+    def refused(self, setting=None):
+        return [f for f in self.found if f["grade"] == "refused"
+                and (setting is None or f["setting"] == setting)]
 
-    def line(self, name):
-        """(number, text) of the line the program reads for a setting: the first of its name."""
-        for number, text in enumerate(self.lines, 1):
-            key, sep, _ = text.partition("=")
-            if sep and key.lower() == name:
-                return number, text
-        return None
-
-    def value(self, name):
-        found = self.line(name)
-        return found[1].partition("=")[2] if found else None
-
-    def blank_named(self, name):
-        """(number, text) of a line meant for a setting whose name has a blank at an end (so
-        the program never reads it), where no line of the exact name comes before it."""
-        exact = self.line(name)
-        for number, text in enumerate(self.lines, 1):
-            key, sep, _ = text.partition("=")
-            if exact and number > exact[0]:
-                break
-            if sep and key != key.strip() and key.strip().lower() == name:
-                return number, text
-        return None
-
-    def holds_a_setting(self):
-        return any(text.partition("=")[0].strip().lower() in SETTING_NAMES
-                   for text in self.lines if "=" in text)
+    def advice(self):
+        return [f for f in self.found if f["grade"] == "advice"]
 
 
-def split_lines(text):
-    """The text up to its first NUL, in lines ending at CR LF, LF or CR."""
-    return re.split(r"\r\n|\n|\r", text.split("\0")[0])
+# --- the try ------------------------------------------------------------------------------
 
 
-def at_line(found, name):
-    """Where a warning's setting is: its line, or that the file lacks it."""
-    return f"line {found[0]} ({found[1]})" if found else f"no line {name}="
-
-
-# --- names Windows can have ----------------------------------------------------------------
-
-ROOT_ABBREVIATIONS = {"HKCR": "HKEY_CLASSES_ROOT", "HKCU": "HKEY_CURRENT_USER",
-                      "HKLM": "HKEY_LOCAL_MACHINE", "HKU": "HKEY_USERS",
-                      "HKCC": "HKEY_CURRENT_CONFIG"}
-ROOT_NAMES = set(ROOT_HANDLES.values())
-DEVICE_NAMES = {"CON", "PRN", "AUX", "NUL", *(f"{d}{n}" for d in ("COM", "LPT")
-                                            for n in range(1, 10))}
-FORBIDDEN_IN_FILE_NAMES = re.compile(r'[<>:"/|?*\x00-\x1f]')
-
-
-def full_root_name(text):
-    """The registry root a text names, in full (HKLM too); None when it names none."""
-    word = text.strip().strip('"').upper()
-    return word if word in ROOT_NAMES else ROOT_ABBREVIATIONS.get(word)
-
-
-def key_path_faults(key_path):
-    """What keeps a key path from being one an installer writes, and the path to write: the
-    quotes and the "Computer\\" of the registry editor's address bar, a root name (that belongs
-    in reg_root_key), blanks at the ends of a key's name, a name longer than 255 characters."""
-    faults, parts = [], key_path.split("\\")
-    if '"' in key_path:
-        faults.append("quotes")
-        parts = key_path.replace('"', "").split("\\")
-    if parts and parts[0].strip().lower() == "computer":
-        faults.append('the registry editor\'s "Computer\\"')
-        parts = parts[1:]
-    root = full_root_name(parts[0]) if parts else None
-    if root:
-        faults.append(f"the root {parts[0].strip()}, which belongs in reg_root_key")
-        parts = parts[1:]
-    if any(part != part.strip() for part in parts):
-        faults.append("a blank at the start or end of a key's name")
-    if any(len(part) > 255 for part in parts):
-        faults.append("a key's name longer than the 255 characters the registry takes")
-    return faults, "\\".join(part.strip() for part in parts), root
-
-
-def file_name_fault(name):
-    """Why Windows can have no file or folder of that name; None when it can."""
-    if name in (".", ".."):
-        return None
-    if name == "":
-        return "an empty name (a doubled \\)"
-    bad = FORBIDDEN_IN_FILE_NAMES.search(name)
-    if bad:
-        return f"the character {shown(bad.group())!r}" if bad.group() != '"' else "a quote"
-    if name[-1] in " .":
-        return "a blank or a dot at its end, which Windows drops"
-    if name.split(".")[0].rstrip(" ").upper() in DEVICE_NAMES:
-        return f"the device name {name.split('.')[0]}"
-    return None
+def stand_in_folder(key_path):
+    """C:\\Games\\ and the key's last part (in a form Windows can name a folder)."""
+    parts = [p for p in key_path.split("\\") if p.strip(" .\"")]
+    name = re.sub(r'[<>:"/|?*\x00-\x1f]', "_", parts[-1].strip(' ."')) if parts else "Game"
+    return f"{GAMES}\\{name or 'Game'}"
 
 
 def below_install_folder(meant, install_folder):
@@ -490,74 +417,23 @@ def below_install_folder(meant, install_folder):
     return None
 
 
-def target_fault(below):
-    """What makes the target's path below the install folder one that no player's disk can
-    hold; None when each of its names is one Windows can have."""
-    names = below.split("\\")[1:]
-    if names and re.fullmatch(r"[A-Za-z]:", names[0]) or below.startswith("\\\\\\"):
-        return "full path"
-    for name in names[:-1]:
-        fault = file_name_fault(name)
-        if fault:
-            return f'the folder name "{shown(name)}" holds {fault}'
-    if names and names[-1]:
-        fault = file_name_fault(names[-1])
-        if fault:
-            return f'the file name "{shown(names[-1])}" holds {fault}'
-    return None
-
-
-# --- the try ------------------------------------------------------------------------------
-
-
-@dataclass
-class Defaults:
-    """What the program makes of its own default file."""
-    name: str
-    description: str
-    servers: list  # the addresses in its arguments
-
-
-def default_values(lab):
-    """The shortcut the program makes from the default file it writes on a first run, read
-    once per Vnt.exe and kept beside the prefix."""
-    digest = hashlib.sha256(lab.exe.read_bytes()).hexdigest()
-    cache = lab.wine.prefix.with_name(f"{PREFIX_NAME}-defaults-{digest[:16]}.json")
-    if cache.exists():
-        return Defaults(**json.loads(cache.read_text()))
-    lab.run(None, "Vantrel-default")
-    text = (lab.drive_c / "Vantrel-default" / "Vnt.ini").read_bytes()
-    run = lab.run(text, "Vantrel-default")
-    if not run.link:
-        raise TryError("Vnt.exe made no shortcut from its own default file")
-    arguments = run.link.get("Command line arguments", "")
-    defaults = Defaults(run.link_name[:-len(".lnk")], run.link.get("Description", ""),
-                        ADDRESS.findall(arguments))
-    cache.write_text(json.dumps(defaults.__dict__))
-    return defaults
-
-
-def stand_in_folder(key_path):
-    """C:\\Games\\ and the key's last part (in a form Windows can name a folder)."""
-    parts = [p for p in key_path.split("\\") if p.strip(" .\"")]
-    name = re.sub(r'[<>:"/|?*\x00-\x1f]', "_", parts[-1].strip(' ."')) if parts else "Game"
-    return f"{GAMES}\\{name or 'Game'}"
-
-
 @dataclass
 class Outcome:
-    """What the try found: the shown run, the registry value it read, the warnings."""
+    """What the try found: the shown run, the registry value it read, the findings."""
     run: Run
     registry: str  # the value the program read, in words
     install_dir: str  # the stand-in folder set, or None when none could be
-    text: SettingsText
+    findings: Findings = None
     below: str = None  # the target's path below the install folder, as the program meant it
     held: str = None  # what the value held before the try set its stand-in
-    warnings: list = field(default_factory=list)
+    made_target: bool = False  # whether the try made the target file in the stand-in folder
 
     @property
-    def made_shortcut(self):
-        return self.run.link is not None and self.run.box is None and self.run.exit_code == 0
+    def players_get_it(self):
+        """The shortcut as meant: saved without a box, the program ended well, nothing
+        refused."""
+        return self.run.link is not None and self.run.box is None and \
+            self.run.exit_code == 0 and not self.findings.refused()
 
     def _left(self, name, removal_extension):
         """True when the file stays, by its name or by the name the removal gave it."""
@@ -579,27 +455,27 @@ def try_settings(data, build, exe, install_dir=None, code_page="1252"):
     if code_page not in CODE_PAGE_LOCALES:
         raise TryError(f"CODE_PAGE {code_page}: the try knows the ANSI code pages "
                        + ", ".join(sorted(CODE_PAGE_LOCALES, key=int)))
-    text = SettingsText.of(data, code_page)
     with lab_session(build, exe, code_page) as lab:
         if install_dir is not None:
             check_install_dir(lab, install_dir)
             install_dir = install_dir.rstrip("\\")
-        defaults = default_values(lab)
+        findings = lab.findings(data)
         # First, as on a machine without the game: which key does the program open?
         run = lab.run(data, RUN_FOLDER)
-        outcome = Outcome(run, "nothing: the run stopped before it", None, text)
+        outcome = Outcome(run, "nothing: the run stopped before it", None, findings)
         opened = run.opened_key()
         if opened and opened[0] not in ROOT_HANDLES:
             outcome.registry = "nothing: reg_root_key names no registry root"
         elif opened:
             set_stand_in(lab, outcome, data, install_dir)
-        outcome.warnings = warnings(outcome, opened, defaults)
+        if outcome.run.box is not None:
+            outcome.findings = lab.findings(data, outcome.run.box)
         return outcome
 
 
 def set_stand_in(lab, outcome, data, install_dir):
     """Sets the value the program asks for to a stand-in install folder holding the target
-    file the program means, and makes the shown run."""
+    file the program means (unless the rules refuse shortcut_exe), and makes the shown run."""
     root, key_path, result = outcome.run.opened_key()
     first, chosen = outcome.run, install_dir or stand_in_folder(key_path)
     key = ROOT_HANDLES[root] + ("\\" + key_path if key_path else "")
@@ -616,10 +492,12 @@ def set_stand_in(lab, outcome, data, install_dir):
     meant = first.meant_target()
     outcome.below = below_install_folder(meant, outcome.held or "") if meant else None
     lab.make(lab.unix_path(chosen))
-    if outcome.below and outcome.below.split("\\")[-1] and not target_fault(outcome.below):
+    if outcome.below and outcome.below.split("\\")[-1] and \
+            not outcome.findings.refused("shortcut_exe"):
         target = lab.unix_path(chosen + outcome.below)
         if target is not None:
             lab.make(target, is_file=True)
+            outcome.made_target = True
     outcome.run = lab.run(data, RUN_FOLDER)
     if outcome.run.queried_value() != value:
         outcome.registry += ": the run did not read it"
@@ -636,169 +514,20 @@ def check_install_dir(lab, install_dir):
                        "folder name")
 
 
-def names_a_folder(target, working):
-    """Whether the target is its own working folder: shortcut_exe added no file name. The
-    target is read back as Wine resolved it (with a drive, without a trailing "\\")."""
-    def bare(path):
-        return re.sub(r"^[A-Za-z]:", "", path).rstrip("\\").lower()
-    return bool(target) and bare(target) == bare(working)
-
-
-# --- the warnings --------------------------------------------------------------------------
-
-
-def warnings(outcome, opened, defaults):
-    """What the program took but a community surely did not mean, each with its line and what
-    to write instead."""
-    text = outcome.text
-    if not text.holds_a_setting():
-        return ["the file holds none of the settings (no line such as shortcut_name=...): every "
-                "setting is empty. Start from the default file Vnt.exe writes on its first run"]
-    covered = {name: text.blank_named(name) for name in SETTING_NAMES if text.blank_named(name)}
-    found = [blank_name_warning(name, line) for name, line in covered.items()]
-    found += ansi_warnings(text)
-    found += registry_warnings(outcome, opened, covered)
-    found += target_warnings(outcome, covered)
-    run = outcome.run
-    if run.box is not None or not run.link:
-        return found
-    link = run.link
-    name = run.link_name[:-len(".lnk")]
-    target, working = link.get("Local path", ""), link.get("Working directory", "")
-    if name == "" and "shortcut_name" not in covered:
-        lost = (" and the program has deleted itself (end_del=1), so there is nothing to run "
-                "again" if outcome.exe_deleted else "")
-        found.append(f"{at_line(text.line('shortcut_name'), 'shortcut_name')}: shortcut_name "
-                     f'is empty: every player gets a desktop file named ".lnk"{lost}. Write '
-                     "the shortcut's name after shortcut_name=")
-    if opened and opened[0] not in ROOT_HANDLES:
-        if "reg_root_key" not in covered:
-            found.append(root_warning(text, target, working))
-    elif opened and not (outcome.install_dir and
-                         working.lower().startswith(outcome.install_dir.lower() + "\\")):
-        found.append(f"the install folder was not found ({outcome.registry}), so the shortcut "
-                     f"points at {target} in {working}. Check the lines reg_root_key=, "
-                     "reg_open_key= and reg_sub_key=")
-    if names_a_folder(target, working) and "shortcut_exe" not in covered:
-        found.append(f"{at_line(text.line('shortcut_exe'), 'shortcut_exe')}: shortcut_exe is "
-                     f"empty: the shortcut points at the folder {working}, not at a program. "
-                     "Write the game's file name after shortcut_exe=")
-    if name == defaults.name:
-        found.append(f"{at_line(text.line('shortcut_name'), 'shortcut_name')}: shortcut_name "
-                     f'is still the default file\'s "{name}". Write your own after '
-                     "shortcut_name=")
-    if link.get("Description", "") == defaults.description:
-        found.append(f"{at_line(text.line('shortcut_description'), 'shortcut_description')}: "
-                     f'shortcut_description is still the default file\'s '
-                     f'"{defaults.description}". Write your own after shortcut_description=')
-    arguments = link.get("Command line arguments", "")
-    for server in defaults.servers:
-        if re.search(r"(?<![\d.])" + re.escape(server) + r"(?![\d])", arguments):
-            found.append(f"{at_line(text.line('shortcut_parameters'), 'shortcut_parameters')}"
-                         f": shortcut_parameters still holds the default file's placeholder "
-                         f"server {server}, which is no real host. Put your server's address "
-                         "there")
-    return found
-
-
-def blank_name_warning(name, line):
-    """A line meant for a setting whose name has a blank before its = (or at its start): the
-    program never reads it."""
-    value = line[1].partition("=")[2]
-    return (f"{at_line(line, name)}: the name has a blank before the = or at its start, so the "
-            f"program never reads this line and takes {name} as empty. Write "
-            f"{name}={value.strip()}")
-
-
-def ansi_warnings(text):
-    code_page = text.ansi_code_page
-    if not code_page:
-        return []
-    number, line = next((n, t) for n, t in enumerate(text.lines, 1) if not t.isascii())
-    other = "1251" if code_page != "1251" else "1252"
-    elsewhere = line.encode(f"cp{code_page}", "replace").decode(f"cp{other}", "replace")
-    return [f"line {number} ({line}): the file is ANSI and holds letters outside ASCII, which "
-            "each player's Windows reads in its own code page: on a Windows of code page "
-            f"{other} this line reads ({elsewhere}). Save the file as UTF-8 or UTF-16 (Notepad: "
-            "Save as, Encoding), which every Windows reads alike"]
-
-
-def registry_warnings(outcome, opened, covered):
-    """Key paths and value names the program reads that no installer writes on a player's
-    machine."""
-    if not opened or opened[0] not in ROOT_HANDLES:
-        return []
-    text, found = outcome.text, []
-    faults, path, root = key_path_faults(opened[1])
-    if faults and "reg_open_key" not in covered:
-        fix = f"reg_open_key={path}"
-        if root and root != ROOT_HANDLES[opened[0]]:
-            fix = f"reg_root_key={root} and {fix}"
-        found.append(f"{at_line(text.line('reg_open_key'), 'reg_open_key')}: the key path holds "
-                     f"{'; '.join(faults)}: no player's registry has that key. Write {fix}")
-    value = outcome.run.queried_value()
-    if value is not None and value != value.strip() and "reg_sub_key" not in covered:
-        found.append(f"{at_line(text.line('reg_sub_key'), 'reg_sub_key')}: the value name "
-                     f'"{value}" has a blank at its start or end, which no installer writes. '
-                     f"Write reg_sub_key={value.strip()}")
-    return found
-
-
-def root_warning(text, target, working):
-    value = text.value("reg_root_key")
-    root = full_root_name(value) if value is not None else None
-    if value is None:
-        fix = "Add the line reg_root_key=HKEY_LOCAL_MACHINE (or the root your game uses)"
-    elif root and root != value:
-        blank = ", without the blank" if value != value.strip() else ""
-        fix = f"Write reg_root_key={root}{blank}"
-    else:
-        fix = ("Write the root's full name after reg_root_key=, such as HKEY_LOCAL_MACHINE or "
-               "HKEY_CURRENT_USER")
-    return (f"{at_line(text.line('reg_root_key'), 'reg_root_key')}: reg_root_key names no "
-            "registry root: the install folder is empty on every machine, so the shortcut "
-            f"points at {target} in {working}. {fix}")
-
-
-def target_warnings(outcome, covered):
-    """A shortcut_exe that makes a target no player's disk can hold."""
-    below = outcome.below
-    if not below or "shortcut_exe" in covered:
-        return []
-    fault = target_fault(below)
-    if not fault:
-        return []
-    line = outcome.text.line("shortcut_exe")
-    value = line[1].partition("=")[2] if line else below.lstrip("\\")
-    where = at_line(line, "shortcut_exe")
-    folder = outcome.install_dir or "<install folder>"
-    if value.strip().startswith('"') and value.strip().endswith('"'):
-        return [f"{where}: shortcut_exe is in quotes, which the program keeps as part of the "
-                "file name, and Windows has no file name with a quote. Write "
-                f"shortcut_exe={value.strip().strip(chr(34))}"]
-    if fault == "full path":
-        return [f"{where}: shortcut_exe is a full path, which the program puts after the "
-                f"install folder: players' shortcut points at {folder}{below}, which no disk "
-                "holds. Write only the part below the install folder, such as "
-                f"shortcut_exe={PureWindowsPath(below).name}"]
-    return [f"{where}: shortcut_exe makes a target no disk can hold ({folder}{below}): {fault}. "
-            "Change the line shortcut_exe="]
-
-
 # --- the report ---------------------------------------------------------------------------
 
 
 def shown(text):
     """A text as one line of the table: control characters as \\xNN."""
-    return re.sub(r"[\x00-\x1f\x7f]", lambda m: f"\\x{ord(m.group()):02x}", text)
+    return re.sub(r"[\x00-\x1f\x7f]", lambda m: f"\\x{ord(m.group()):02X}", text)
 
 
-def report(outcome, ini, code_page):
-    """The table a community reads, then the warnings."""
+def report(outcome, ini):
+    """The table a community reads, then the findings, refused first."""
     run = outcome.run
-    rows = [("settings file", f"{ini} ({outcome.text.encoding})"),
+    rows = [("settings file", f"{ini} ({outcome.findings.encoding})"),
             ("registry value read", outcome.registry)]
-    if outcome.held is not None:
+    if outcome.held:
         rows.append(("value on the machine", f"{outcome.held} (Windows' own value, as Wine "
                      "holds it; the try set the stand-in below in its place)"))
     if outcome.install_dir:
@@ -812,6 +541,8 @@ def report(outcome, ini, code_page):
         rows += [("shortcut on the desktop", run.link_name),
                  ("target", link.get("Local path", "(none)")),
                  *meant_row(outcome),
+                 *([("target file", "made by the try: check that this is the game's own file "
+                     "name")] if outcome.made_target else []),
                  ("working folder", link.get("Working directory", "")),
                  ("arguments", link.get("Command line arguments", "")),
                  ("description", link.get("Description", "")),
@@ -826,7 +557,7 @@ def report(outcome, ini, code_page):
             and "?" not in run.link.get("Working directory", ""):
         lines.append("(Wine keeps a target in the ANSI code page only: a ? stands for a letter "
                      "outside it, which Windows keeps)")
-    lines += [f"warning: {shown(w)}" for w in outcome.warnings]
+    lines += [f"{f['grade']}: {f['text']}" for f in outcome.findings.found]
     return lines
 
 
@@ -853,15 +584,24 @@ def removal(outcome):
     return said + (f" ({', '.join(others)} too)" if others else "")
 
 
+def counted(count, what):
+    return f"{count} {what}" if count == 1 else f"{count} {what}s"
+
+
 def verdict(outcome):
-    run = outcome.run
+    run, findings = outcome.run, outcome.findings
     if run.box is not None:
         return "the run showed the error box: players get no shortcut"
-    if not run.link or run.exit_code != 0:
-        return "the run saved no shortcut" if not run.link else "the program failed"
-    count = len(outcome.warnings)
-    return "the run saved its shortcut" + (f", with {count} warning{'s' * (count > 1)}"
-                                           if count else "")
+    if not run.link:
+        return "the run saved no shortcut: players get none"
+    if run.exit_code != 0:
+        return "the program failed after saving its shortcut: players may get none"
+    refused, advice = len(findings.refused()), len(findings.advice())
+    if refused:
+        return (f"refused: {counted(refused, 'finding')} where players get no shortcut, a dead "
+                "one or not the one meant")
+    return "the run saved its shortcut as meant" + (
+        f", with {counted(advice, 'piece')} of advice" if advice else "")
 
 
 def read_settings(path):
@@ -883,6 +623,22 @@ def read_settings(path):
     return data
 
 
+def check_tools(exe):
+    """What the try needs before it starts: Wine, lnkinfo, and both programs built."""
+    for tool, package in (("wine", "wine"), ("lnkinfo", "liblnk-utils")):
+        if shutil.which(tool) is None:
+            raise TryError(f"{tool} is not installed (Debian's package {package}; ./try.sh "
+                           "installs it)")
+    for program in (exe, trial_exe(exe)):
+        if not Path(program).is_file():
+            raise TryError(f"{program} does not exist: build it first (./try.sh builds it)")
+
+
+def trial_exe(exe):
+    """VntTry.exe, built beside Vnt.exe."""
+    return Path(exe).with_name("VntTry.exe")
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--ini", type=Path, required=True)
@@ -898,14 +654,18 @@ def main(argv):
     args = parse_args(argv)
     try:
         data = read_settings(args.ini)
+        check_tools(args.exe)
         outcome = try_settings(data, args.build, args.exe, args.install_dir or None,
                                args.code_page)
     except TryError as error:
         print(f"try: {error}", file=sys.stderr)
         return 2
-    print("\n".join(report(outcome, args.ini, args.code_page)))
+    except Exception as error:  # the try itself failed: not the file's fault
+        print(f"try: the try itself failed ({type(error).__name__}: {error})", file=sys.stderr)
+        return 2
+    print("\n".join(report(outcome, args.ini)))
     print(f"try: {verdict(outcome)}")
-    return 0 if outcome.made_shortcut else 1
+    return 0 if outcome.players_get_it else 1
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """make try: the real Vnt.exe run on a settings file under Wine, and the table it prints: the
-shortcut as lnkinfo reads it back, the error box's text, the removal, the warnings."""
+shortcut as lnkinfo reads it back, the error box's text, the removal, and the findings of the
+rules (VntTry.exe's, whose own table is the native findings test)."""
 import os
 import re
 import shutil
@@ -32,91 +33,25 @@ def changed(old, new, text=GOOD):
 
 KEY = "Software\\Codemasters\\Operation Flashpoint"
 OPEN_KEY = "reg_open_key=" + KEY
+VERDICT_NO_SHORTCUT = "try: the run showed the error box: players get no shortcut"
 
-# Values the program reads as a registry name, a key path or a file name that no player's
-# machine holds (the try's Wine takes them all): each draws the warning of its line, and the
-# shortcut is saved. label: (file, rows of the table, the one warning)
-NO_PLAYER_HAS_IT = {
-    "a value name with a blank at its end": (
-        changed("reg_sub_key=MAIN", "reg_sub_key=MAIN "),
-        {"registry value read": f"HKEY_LOCAL_MACHINE\\{KEY}, value MAIN "},
-        'line 3 (reg_sub_key=MAIN ): the value name "MAIN " has a blank at its start or end, '
-        "which no installer writes. Write reg_sub_key=MAIN"),
-    "a key path pasted from the registry editor's address bar": (
-        changed(OPEN_KEY, f'reg_open_key="Computer\\HKEY_LOCAL_MACHINE\\{KEY}"'),
-        {"stand-in install folder": GAME},
-        f'line 2 (reg_open_key="Computer\\HKEY_LOCAL_MACHINE\\{KEY}"): the key path holds '
-        'quotes; the registry editor\'s "Computer\\"; the root HKEY_LOCAL_MACHINE, which belongs '
-        f"in reg_root_key: no player's registry has that key. Write {OPEN_KEY}"),
-    "a key path that begins with another root's abbreviation": (
-        changed("reg_root_key=HKEY_LOCAL_MACHINE", "reg_root_key=HKEY_CURRENT_USER",
-                changed(OPEN_KEY, f"reg_open_key=HKLM\\{KEY}")),
-        {"registry value read": f"HKEY_CURRENT_USER\\HKLM\\{KEY}, value MAIN"},
-        f"line 2 (reg_open_key=HKLM\\{KEY}): the key path holds the root HKLM, which belongs in "
-        "reg_root_key: no player's registry has that key. Write "
-        f"reg_root_key=HKEY_LOCAL_MACHINE and {OPEN_KEY}"),
-    "a key's name with a blank at its end": (
-        changed(OPEN_KEY, "reg_open_key=Software\\Codemasters \\Operation Flashpoint"),
-        {"stand-in install folder": GAME},
-        "line 2 (reg_open_key=Software\\Codemasters \\Operation Flashpoint): the key path holds "
-        "a blank at the start or end of a key's name: no player's registry has that key. Write "
-        + OPEN_KEY),
-    "shortcut_exe a full path": (
-        changed("shortcut_exe=FLASHPOINTRESISTANCE.EXE",
-                "shortcut_exe=C:\\Program Files\\OFP\\FLASHPOINTRESISTANCE.EXE"),
-        {"target": GAME + "\\C:\\Program Files\\OFP\\FLASHPOINTRESISTANCE.EXE"},
-        "line 4 (shortcut_exe=C:\\Program Files\\OFP\\FLASHPOINTRESISTANCE.EXE): shortcut_exe is "
-        "a full path, which the program puts after the install folder: players' shortcut points "
-        f"at {GAME}\\C:\\Program Files\\OFP\\FLASHPOINTRESISTANCE.EXE, which no disk holds. "
-        "Write only the part below the install folder, such as "
-        "shortcut_exe=FLASHPOINTRESISTANCE.EXE"),
-    "shortcut_exe in quotes": (
-        changed("shortcut_exe=FLASHPOINTRESISTANCE.EXE", 'shortcut_exe="FLASHPOINTRESISTANCE.EXE"'),
-        {"error box": "Impossible d'enregistrer le raccourci "},  # Wine's shell refuses it
-        'line 4 (shortcut_exe="FLASHPOINTRESISTANCE.EXE"): shortcut_exe is in quotes, which the '
-        "program keeps as part of the file name, and Windows has no file name with a quote. "
-        "Write shortcut_exe=FLASHPOINTRESISTANCE.EXE"),
-    "an ANSI file with letters outside ASCII": (
-        changed("[NW] Nordwind", "[NW] Élite").encode("cp1252"),
-        {"shortcut on the desktop": "[NW] Élite.lnk"},
-        "line 5 (shortcut_name=[NW] Élite): the file is ANSI and holds letters outside ASCII, "
-        "which each player's Windows reads in its own code page: on a Windows of code page 1251 "
-        "this line reads (shortcut_name=[NW] Йlite). Save the file as UTF-8 or UTF-16 (Notepad: "
-        "Save as, Encoding), which every Windows reads alike"),
-    "a name with blanks around its =": (
-        changed("shortcut_name=[NW] Nordwind", "shortcut_name = [NW] Nordwind"),
-        {"shortcut on the desktop": ".lnk"},
-        "line 5 (shortcut_name = [NW] Nordwind): the name has a blank before the = or at its "
-        "start, so the program never reads this line and takes shortcut_name as empty. Write "
-        "shortcut_name=[NW] Nordwind"),
-    "the root's name with blanks around its =": (
-        changed("reg_root_key=HKEY_LOCAL_MACHINE", "reg_root_key = HKEY_LOCAL_MACHINE"),
-        {"registry value read": "nothing: reg_root_key names no registry root"},
-        "line 1 (reg_root_key = HKEY_LOCAL_MACHINE): the name has a blank before the = or at "
-        "its start, so the program never reads this line and takes reg_root_key as empty. "
-        "Write reg_root_key=HKEY_LOCAL_MACHINE"),
-    "end_del with blanks around its =": (
-        changed("end_del=0", " end_del = 1"),
-        {"removal": "none: Vnt.exe and Vnt.ini stay"},
-        "line 8 ( end_del = 1): the name has a blank before the = or at its start, so the "
-        "program never reads this line and takes end_del as empty. Write end_del=1"),
-    "an empty file": (
-        b"", {"shortcut on the desktop": ".lnk"},
-        "the file holds none of the settings (no line such as shortcut_name=...): every setting "
-        "is empty. Start from the default file Vnt.exe writes on its first run"),
-}
+
+def refused(count):
+    return (f"try: refused: {count} finding{'s' * (count > 1)} where players get no shortcut, "
+            "a dead one or not the one meant")
 
 
 class Tried:
-    """The try's output: the table's rows by label, the warnings, the last line, exit code."""
+    """The try's output: the table's rows by label, the findings (grade, text), the last
+    line, the exit code."""
 
     def __init__(self, result):
         self.code, self.stdout, self.stderr = result.returncode, result.stdout, result.stderr
         lines = result.stdout.splitlines()
-        self.rows, self.warnings = {}, []
+        self.rows, self.findings = {}, []
         for line in lines[:-1]:
-            if line.startswith("warning: "):
-                self.warnings.append(line[len("warning: "):])
+            if (finding := re.match(r"^(refused|advice): (.*)$", line)):
+                self.findings.append((finding[1], finding[2]))
             elif (row := re.match(r"^(\S.*?)  +(.*)$", line)):
                 self.rows[row[1]] = row[2]
         self.verdict = lines[-1] if lines else ""
@@ -150,7 +85,7 @@ class TryCase(unittest.TestCase):
 
 
 class WhatPlayersGet(TryCase):
-    def test_a_good_file_shows_its_shortcut_and_no_warning(self):
+    def test_a_good_file_shows_its_shortcut_and_no_finding(self):
         tried = self.try_file(GOOD)
         self.assertShortcut(tried, {
             "registry value read":
@@ -158,93 +93,101 @@ class WhatPlayersGet(TryCase):
             "stand-in install folder": GAME,
             "shortcut on the desktop": "[NW] Nordwind.lnk",
             "target": GAME + "\\FLASHPOINTRESISTANCE.EXE",
+            "target file": "made by the try: check that this is the game's own file name",
             "working folder": GAME + "\\",
             "arguments": "-connect=203.0.113.25 -port=2302 -nosplash",
             "description": "Join the Nordwind squad",
             "icon location": "(the target's own icon)",
             "icon index": "0",
             "removal": "none: Vnt.exe and Vnt.ini stay"})
-        self.assertEqual(tried.warnings, [])
-        self.assertEqual(tried.verdict, "try: the run saved its shortcut")
+        self.assertEqual(tried.findings, [])
+        self.assertEqual(tried.verdict, "try: the run saved its shortcut as meant")
 
-    def test_the_default_file_draws_the_placeholder_warnings(self):
+    def test_the_default_file_draws_the_placeholders_as_advice(self):
         # The default file as the program writes it on a first run, in the try's own lab.
         with try_settings.lab_session(BUILD, EXE, "1252") as lab:
             lab.run(None, "default-file")
             default = (lab.drive_c / "default-file" / "Vnt.ini").read_bytes()
         tried = self.try_file(default)
         self.assertShortcut(tried, {"shortcut on the desktop": "[QS] OFP Server.lnk"})
+        self.assertEqual([grade for grade, _ in tried.findings], ["advice"] * 3)
         self.assertIn("shortcut_parameters still holds the default file's placeholder server "
                       "192.0.2.10, which is no real host. Put your server's address there",
-                      "\n".join(tried.warnings))
-        self.assertIn('shortcut_name is still the default file\'s "[QS] OFP Server". Write your '
-                      "own after shortcut_name=", "\n".join(tried.warnings))
-        self.assertEqual(len(tried.warnings), 3, tried.warnings)  # and the description
-        self.assertEqual(tried.verdict, "try: the run saved its shortcut, with 3 warnings")
+                      tried.findings[2][1])
+        self.assertEqual(tried.verdict,
+                         "try: the run saved its shortcut as meant, with 3 pieces of advice")
 
-    def test_each_mistake_shows_its_warning_or_its_box(self):
-        no_name = changed("shortcut_name=[NW] Nordwind", "shortcut_name=")
+    def test_each_outcome_ends_with_its_code_its_rows_and_its_findings(self):
+        """label: (file, exit code, rows of the table, findings (grade, start of the text),
+        verdict)."""
         cases = {
-            "shortcut_name empty": (no_name, {"shortcut on the desktop": ".lnk"},
-                                    'line 5 (shortcut_name=): shortcut_name is empty: every '
-                                    'player gets a desktop file named ".lnk". Write the '
-                                    "shortcut's name after shortcut_name="),
-            "shortcut_name empty, and the program removes itself": (
-                changed("end_del=0", "end_del=1", no_name),
-                {"removal": "Vnt.exe and Vnt.ini deleted"},
-                'line 5 (shortcut_name=): shortcut_name is empty: every player gets a desktop '
-                'file named ".lnk" and the program has deleted itself (end_del=1), so there is '
-                "nothing to run again. Write the shortcut's name after shortcut_name="),
-            "a root name the program does not know": (
-                changed("HKEY_LOCAL_MACHINE", "HKLM"),
+            "a setting's name misspelled, where the try's stand-in still gives a shortcut": (
+                changed("reg_open_key", "reg_opne_key"), 1,
+                {"registry value read": "HKEY_LOCAL_MACHINE, value MAIN"},
+                [("refused", f"line 2 (reg_opne_key={KEY}): reg_opne_key is no setting's name, "
+                  "so the program never reads this line and takes reg_open_key as empty. Did "
+                  f"you mean reg_open_key? Write reg_open_key={KEY}")], refused(1)),
+            "a new server below the old one": (
+                GOOD + "shortcut_parameters=-connect=198.51.100.7\r\n", 1,
+                {"arguments": "-connect=203.0.113.25 -port=2302 -nosplash"},
+                [("refused", "line 9 (shortcut_parameters=-connect=198.51.100.7): "
+                  "shortcut_parameters is written again")], refused(1)),
+            "a root the program does not know": (
+                changed("HKEY_LOCAL_MACHINE", "HKLM"), 1,
                 {"registry value read": "nothing: reg_root_key names no registry root",
                  "target": "C:\\FLASHPOINTRESISTANCE.EXE", "working folder": "\\"},
-                "line 1 (reg_root_key=HKLM): reg_root_key names no registry root: the install "
-                "folder is empty on every machine, so the shortcut points at "
-                "C:\\FLASHPOINTRESISTANCE.EXE in \\. Write reg_root_key=HKEY_LOCAL_MACHINE"),
-            "a root where no value can be written": (
-                changed("HKEY_LOCAL_MACHINE", "HKEY_PERFORMANCE_DATA"),
-                {"working folder": "\\"},
-                "the install folder was not found (HKEY_PERFORMANCE_DATA\\Software\\Codemasters"
-                "\\Operation Flashpoint: the try could not write a value there), so the shortcut "
-                "points at C:\\FLASHPOINTRESISTANCE.EXE in \\. Check the lines reg_root_key=, "
-                "reg_open_key= and reg_sub_key="),
-            "the default file's placeholder server": (
-                changed("203.0.113.25", "192.0.2.10"),
-                {"arguments": "-connect=192.0.2.10 -port=2302 -nosplash"},
-                "line 7 (shortcut_parameters=-connect=192.0.2.10 -port=2302 -nosplash): "
-                "shortcut_parameters still holds the default file's placeholder server "
-                "192.0.2.10, which is no real host. Put your server's address there"),
-            "shortcut_exe empty": (
-                changed("shortcut_exe=FLASHPOINTRESISTANCE.EXE", "shortcut_exe="),
-                {"target": GAME + "\\"},
-                f"line 4 (shortcut_exe=): shortcut_exe is empty: the shortcut points at the "
-                f"folder {GAME}\\, not at a program. Write the game's file name after "
-                "shortcut_exe="),
-            **NO_PLAYER_HAS_IT,
+                [("refused", "line 1 (reg_root_key=HKLM): reg_root_key names no registry root")],
+                refused(1)),
+            "a file that holds no setting": (
+                "\0".join(GOOD).encode("ascii"), 1, {"shortcut on the desktop": ".lnk"},
+                [("refused", "the file holds none of the settings")], refused(1)),
+            "an icon index the program refuses: the box, with its line and fix": (
+                GOOD + "shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n", 1,
+                {"error box": "'12 ' n'est pas une valeur enti\u00e8re correcte.",
+                 "removal": "none: Vnt.exe and Vnt.ini stay"},
+                [("refused", "line 10 (shortcut_icon_index=12 ): players get the error box "
+                  "\"'12 ' n'est pas une valeur enti\u00e8re correcte.\" and no shortcut: the "
+                  "icon's index is a whole number")], VERDICT_NO_SHORTCUT),
+            "a box that only the run shows, explained": (
+                changed("=FLASHPOINTRESISTANCE.EXE", '="FLASHPOINTRESISTANCE.EXE"'), 1,
+                {"error box": "Impossible d'enregistrer le raccourci "},
+                [("refused", "line 5 (shortcut_name=[NW] Nordwind): players get the error box "
+                  "\"Impossible d'enregistrer le raccourci "),
+                 ("refused", 'line 4 (shortcut_exe="FLASHPOINTRESISTANCE.EXE"): shortcut_exe is '
+                  "in quotes")], VERDICT_NO_SHORTCUT),
+            "advice only": (
+                changed("end_del=0", "end_del=true"), 0,
+                {"removal": "none: Vnt.exe and Vnt.ini stay"},
+                [("advice", "line 8 (end_del=true): end_del is \"true\": only 1, exactly,")],
+                "try: the run saved its shortcut as meant, with 1 piece of advice"),
+            "a misspelled game file: made by the try, and said so": (
+                changed("FLASHPOINTRESISTANCE", "FlashpointResistence"), 0,
+                {"target": GAME + "\\FlashpointResistence.EXE",
+                 "target file": "made by the try: check that this is the game's own file name"},
+                [], "try: the run saved its shortcut as meant"),
+            "letters outside ASCII in a comment line only": (
+                ("; R\u00e9glages de la communaut\u00e9\r\n" + GOOD).encode("cp1252"), 0, {},
+                [], "try: the run saved its shortcut as meant"),
+            "a misspelled value name: no row of Windows' own value": (
+                changed("reg_sub_key", "reg_subkey"), 1,
+                {"registry value read": f"HKEY_LOCAL_MACHINE\\{KEY}, value (default)"},
+                [("refused", "line 3 (reg_subkey=MAIN): reg_subkey is no setting's name")],
+                refused(1)),
         }
-        for label, (data, rows, warning) in cases.items():
+        for label, (data, code, rows, findings, verdict) in cases.items():
             with self.subTest(label):
                 tried = self.try_file(data)
-                if "error box" in rows:  # the box's text begins so; the desktop's path follows
-                    self.assertEqual(tried.code, 1, tried.stdout + tried.stderr)
-                    self.assertTrue(tried.rows["error box"].startswith(rows["error box"]))
-                    self.assertEqual(tried.verdict, "try: the run showed the error box: "
-                                     "players get no shortcut")
-                else:
-                    self.assertShortcut(tried, rows)
-                    self.assertEqual(tried.verdict,
-                                     "try: the run saved its shortcut, with 1 warning")
-                self.assertEqual(tried.warnings, [warning])
-
-    def test_an_icon_index_the_program_refuses_shows_the_box(self):
-        tried = self.try_file(GOOD + "shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n")
-        self.assertEqual(tried.code, 1, tried.stdout + tried.stderr)
-        self.assertEqual(tried.rows["error box"], "'12 ' n'est pas une valeur entière correcte.")
-        self.assertNotIn("shortcut on the desktop", tried.rows)
-        self.assertEqual(tried.rows["removal"], "none: Vnt.exe and Vnt.ini stay")
-        self.assertEqual(tried.verdict,
-                         "try: the run showed the error box: players get no shortcut")
+                self.assertEqual(tried.code, code, tried.stdout + tried.stderr)
+                for row, value in rows.items():
+                    shown = tried.rows.get(row, "")
+                    self.assertTrue(shown.startswith(value) if row == "error box"
+                                    else shown == value, f"{row}: {tried.stdout}")
+                self.assertNotIn("value on the machine", tried.rows)
+                self.assertEqual(len(tried.findings), len(findings), tried.stdout)
+                for (grade, text), (want_grade, start) in zip(tried.findings, findings):
+                    self.assertEqual(grade, want_grade, tried.stdout)
+                    self.assertTrue(text.startswith(start), f"{start!r}\n{tried.stdout}")
+                self.assertEqual(tried.verdict, verdict)
 
     def test_letters_of_three_scripts_are_shown_as_they_are_under_each_code_page(self):
         text = changed("[NW] Nordwind", "[QS] " + WORDS,
@@ -255,7 +198,7 @@ class WhatPlayersGet(TryCase):
                 self.assertShortcut(tried, {"shortcut on the desktop": f"[QS] {WORDS}.lnk",
                                             "description": "Rejoindre " + WORDS})
                 self.assertIn("(UTF-8 without a byte-order mark)", tried.rows["settings file"])
-                self.assertEqual(tried.warnings, [])
+                self.assertEqual(tried.findings, [])
 
     def test_the_value_the_file_names_is_the_one_set(self):
         cases = {
@@ -280,7 +223,7 @@ class WhatPlayersGet(TryCase):
                 self.assertShortcut(tried, {"registry value read": read,
                                             "stand-in install folder": folder,
                                             "target": folder + "\\FLASHPOINTRESISTANCE.EXE"})
-                self.assertEqual(tried.warnings, [])
+                self.assertEqual(tried.findings, [])
 
     def test_an_install_folder_given_to_make_try(self):
         ini = self.temp / "make.ini"
@@ -304,8 +247,8 @@ class WhatTheTableSays(TryCase):
                 tried = self.try_file(text.encode("utf-8"), "--code-page", code_page)
                 self.assertShortcut(tried, {"target as meant": f"{GAME}\\{name}",
                                             "working folder": GAME + "\\"})
-                self.assertEqual(tried.warnings, [])
-                self.assertEqual(tried.verdict, "try: the run saved its shortcut")
+                self.assertEqual(tried.findings, [])
+                self.assertEqual(tried.verdict, "try: the run saved its shortcut as meant")
 
     def test_every_row_is_in_its_real_letters_under_another_code_page(self):
         folder = "C:\\Games\\Операция Flashpoint"
@@ -342,7 +285,7 @@ class TheCommand(TryCase):
 
     def test_each_outcome_ends_with_its_code(self):
         cases = {
-            "a shortcut for players": (GOOD, 0, "try: the run saved its shortcut"),
+            "a shortcut for players": (GOOD, 0, "try: the run saved its shortcut as meant"),
             "the error box": (GOOD + "shortcut_icon=ofp.ico\r\nshortcut_icon_index=x\r\n", 1,
                               "try: the run showed the error box: players get no shortcut"),
         }
@@ -364,20 +307,24 @@ class TheCommand(TryCase):
         self.assertEqual((result.returncode, result.stdout), (2, ""))
         self.assertEqual(result.stderr, f"try: INI {self.temp / 'none.ini'} does not exist\n")
 
+    def test_a_build_that_fails_ends_with_2(self):
+        # A make that fails as a broken build does, first on the PATH.
+        tools = self.temp / "failing-make"
+        tools.mkdir(exist_ok=True)
+        (tools / "make").write_text("#!/bin/sh\necho 'error: the build broke' >&2\nexit 1\n")
+        (tools / "make").chmod(0o755)
+        ini = self.temp / "command.ini"
+        ini.write_text(GOOD)
+        result = subprocess.run(["sh", ROOT / "try.sh", ini.name], cwd=self.temp,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=600,
+                                env=dict(os.environ, PATH=f"{tools}:{os.environ['PATH']}"))
+        self.assertEqual((result.returncode, result.stdout), (2, ""))
+        self.assertIn("error: the build broke", result.stderr)
+
 
 class Rules(unittest.TestCase):
-    """The try's own rules, off Wine."""
-
-    def test_a_folder_is_its_own_target_with_or_without_its_final_backslash(self):
-        cases = [("C:\\Games\\OFP", "C:\\Games\\OFP\\", True),
-                 ("C:\\Games\\OFP\\", "C:\\Games\\OFP\\", True),
-                 ("C:\\Games\\OFP", "C:\\Games\\OFP", True),
-                 ("C:\\Games\\OFP\\", "\\Games\\OFP", True),
-                 ("C:\\Games\\OFP\\GAME.EXE", "C:\\Games\\OFP\\", False),
-                 ("", "\\", False)]
-        for target, working, is_folder in cases:
-            with self.subTest(target=target, working=working):
-                self.assertEqual(try_settings.names_a_folder(target, working), is_folder)
+    """The try's own report, off Wine."""
 
     def test_each_file_is_reported_as_it_is_after_the_removal(self):
         cases = {
@@ -395,27 +342,8 @@ class Rules(unittest.TestCase):
         for left, said in cases.items():
             with self.subTest(left=left):
                 run = try_settings.Run(files_left=list(left))
-                outcome = try_settings.Outcome(run, "", None, try_settings.SettingsText.of(
-                    GOOD.encode("ascii"), "1252"))
+                outcome = try_settings.Outcome(run, "", None)
                 self.assertEqual(try_settings.removal(outcome), said)
-
-    def test_a_target_no_disk_can_hold(self):
-        cases = {
-            "\\GAME.EXE": None,
-            "\\Bin\\..\\GAME.EXE": None,
-            "\\C:\\Program Files\\GAME.EXE": "full path",
-            '\\"GAME.EXE"': 'the file name ""GAME.EXE"" holds a quote',
-            "\\GAME|1.EXE": "the file name \"GAME|1.EXE\" holds the character '|'",
-            "\\Bin \\GAME.EXE": 'the folder name "Bin " holds a blank or a dot at its end, '
-                                "which Windows drops",
-            "\\GAME.EXE.": 'the file name "GAME.EXE." holds a blank or a dot at its end, which '
-                           "Windows drops",
-            "\\Bin\\\\GAME.EXE": 'the folder name "" holds an empty name (a doubled \\)',
-            "\\con.exe": 'the file name "con.exe" holds the device name con',
-        }
-        for below, fault in cases.items():
-            with self.subTest(below):
-                self.assertEqual(try_settings.target_fault(below), fault)
 
 
 class TheTryItself(TryCase):
@@ -444,13 +372,27 @@ class TheTryItself(TryCase):
             "a code page the try does not know": (["--code-page", "437"], "CODE_PAGE 437"),
             "an install folder not on drive C": (["--install-dir", "D:\\Games\\OFP"],
                                                  "give a folder on drive C"),
+            "no Vnt.exe": (["--exe", self.temp / "none" / "Vnt.exe"],
+                           f"{self.temp / 'none' / 'Vnt.exe'} does not exist: build it first"),
+            "a VntTry.exe that does not run": (["--exe", self.broken_programs()],
+                                               "VntTry.exe could not read the settings"),
+            "no Wine": ([], "wine is not installed", {"PATH": str(self.temp / "no-tools")}),
         }
-        for label, (args, message) in cases.items():
+        for label, (args, message, *env) in cases.items():
             with self.subTest(label):
-                tried = self.try_file(GOOD, *args)
+                tried = self.try_file(GOOD, *args, env=env[0] if env else None)
                 self.assertEqual(tried.code, 2, tried.stdout + tried.stderr)
                 self.assertIn(message, tried.stderr)
+                self.assertEqual(len(tried.stderr.splitlines()), 1, tried.stderr)
                 self.assertEqual(tried.stdout, "")
+
+    def broken_programs(self):
+        """A Vnt.exe and a VntTry.exe that are no programs: the try's helper fails."""
+        folder = self.temp / "broken"
+        folder.mkdir(exist_ok=True)
+        shutil.copy(EXE, folder / "Vnt.exe")
+        (folder / "VntTry.exe").write_bytes(b"MZ no program")
+        return folder / "Vnt.exe"
 
 
 if __name__ == "__main__":

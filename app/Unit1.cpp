@@ -6,7 +6,6 @@
 #include "app/stages.h"
 #include "messages/error_box.h"
 #include "messages/messages.h"
-#include "registry/rules.h"
 
 namespace {
 
@@ -51,10 +50,7 @@ void TForm1::FormCreate() {
         return;
     }
 
-    RegRootKey = registry::RootKeyFromName(Settings.Lookup(L"reg_root_key"));
-    RegKeyPath = Settings.Lookup(L"reg_open_key");
-    RegValueName = Settings.Lookup(L"reg_sub_key");
-    const WideText installDir = ReadInstallDir();
+    const WideText installDir = InstallDirStage(Settings).dir;
 
     auto shortcut = ShortcutStage(Settings, installDir);
     LinkFileName = std::move(shortcut.linkFileName);

@@ -6,10 +6,13 @@
 #include "platform/registry.h"
 #include "registry/rules.h"
 
-WideText ReadInstallDir() {
+namespace {
+
+InstallDirFound LookUpInstallDir() {
     const WideText keyPath(registry::KeyPathBelowRoot(RegKeyPath));
     auto value = platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, false);
-    if (registry::TryThe64BitView(value.status)) {
+    const bool in64BitView = registry::TryThe64BitView(value.status);
+    if (in64BitView) {
         value = platform::ReadRegistryString(RegRootKey, keyPath, RegValueName, true);
     }
     switch (value.status) {
@@ -22,5 +25,16 @@ WideText ReadInstallDir() {
         case registry::ValueStatus::Missing:
             break;
     }
-    return std::move(value.text);
+    return {std::move(value.text), value.status, in64BitView};
+}
+
+}  // namespace
+
+WideText ReadInstallDir() { return LookUpInstallDir().dir; }
+
+InstallDirFound InstallDirStage(const settings::Settings& settings) {
+    RegRootKey = registry::RootKeyFromName(settings.Lookup(L"reg_root_key"));
+    RegKeyPath = settings.Lookup(L"reg_open_key");
+    RegValueName = settings.Lookup(L"reg_sub_key");
+    return LookUpInstallDir();
 }

@@ -16,12 +16,6 @@ namespace {
 // interpreter's start, on a busy machine with a scanner looking at it.
 constexpr unsigned kCommandPatienceMs = 10000;
 
-// True when the shortcut's target is a file: its path as the shell starts it, with its
-// environment variables expanded (an install folder read as REG_EXPAND_SZ is kept as written).
-bool TargetExists(const WideText& targetPath) {
-    return platform::FileExists(platform::FullPath(platform::ExpandEnvironment(targetPath)));
-}
-
 // The program's folder as the hidden command's current folder: as it is, or else its short
 // form; empty when neither fits.
 WideText CommandFolder(const WideText& folder, const WideText& shortFolder,
@@ -90,14 +84,24 @@ void StartRemoval(std::optional<platform::SuspendedProcess>& removal, const Wide
 
 }  // namespace
 
-void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir,
-                      const WideText& targetPath) {
+bool TargetExists(const WideText& targetPath) {
+    return platform::FileExists(platform::FullPath(platform::ExpandEnvironment(targetPath)));
+}
+
+RemovalPlan PlanRemoval(const settings::Settings& settings, const WideText& installDir,
+                        const WideText& targetPath) {
     const WideText endDel = settings.Lookup(L"end_del");
     // The target is looked up only for a removal asked for.
-    if (!cleanup::RemovalRequested(endDel) ||
-        !cleanup::RemovalGoesAhead(endDel, installDir, TargetExists(targetPath))) {
-        return;
-    }
+    if (!cleanup::RemovalRequested(endDel)) return RemovalPlan::NotAsked;
+    if (installDir.empty()) return RemovalPlan::NoInstallFolder;
+    return cleanup::RemovalGoesAhead(endDel, installDir, TargetExists(targetPath))
+               ? RemovalPlan::GoesAhead
+               : RemovalPlan::NoTarget;
+}
+
+void SelfRemovalStage(const settings::Settings& settings, const WideText& installDir,
+                      const WideText& targetPath) {
+    if (PlanRemoval(settings, installDir, targetPath) != RemovalPlan::GoesAhead) return;
     // Everything is composed before the first change on disk, so that a lack of memory stops
     // the stage with both files in place.
     const WideText programPath = platform::ProgramPath();

@@ -322,7 +322,8 @@ void PutBack(const WideText& aside, const WideText& linkPath, bool newKept) {
 
 }  // namespace
 
-SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir) {
+SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir,
+                            const std::optional<WideText>& folder) {
     const auto texts = shortcut::ComposeTexts(installDir, TextSettings(settings));
     SavedShortcut saved{texts.linkFileName, texts.iconFile, 0, texts.targetPath};
     // The name must name a file in the desktop folder, and one Windows can create there.
@@ -341,7 +342,7 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     }
     SetFields(link, meant);
 
-    const auto desktop = platform::DesktopDirectory();
+    const auto desktop = folder ? folder : platform::DesktopDirectory();
     if (!desktop) throw RunFailure(messages::kNoDesktop);
     const WideText linkPath = *desktop + saved.linkFileName;
     // Saved under a name of its own first and read back as a double click will read it: only a

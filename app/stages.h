@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/text.h"
+#include "registry/value.h"
 #include "settings/settings.h"
 
 // The program's path with the extension ".ini", computed afresh at each use.
@@ -24,6 +26,17 @@ SettingsText SettingsStage();
 // such value.
 WideText ReadInstallDir();
 
+// What the install folder stage found: the folder (empty when there is no such value), and
+// where: what the read found and whether in the 64-bit view.
+struct InstallDirFound {
+    WideText dir;
+    registry::ValueStatus status;
+    bool in64BitView;
+};
+// Sets RegRootKey, RegKeyPath and RegValueName from the settings, in that order, and reads the
+// install folder.
+InstallDirFound InstallDirStage(const settings::Settings& settings);
+
 // What the shortcut stage made of the settings, once the shortcut is saved.
 struct SavedShortcut {
     WideText linkFileName;
@@ -31,8 +44,20 @@ struct SavedShortcut {
     std::int32_t iconIndex;
     WideText targetPath;
 };
-// Composes the shortcut for the target in `installDir` and saves it in the desktop folder.
-SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir);
+// Composes the shortcut for the target in `installDir` and saves it in the desktop folder, or
+// in `folder` where one is given (a trial's, never the desktop).
+SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& installDir,
+                            const std::optional<WideText>& folder = std::nullopt);
+
+// True when the shortcut's target is a file: its path as the shell starts it, with its
+// environment variables expanded (an install folder read as REG_EXPAND_SZ is kept as written).
+bool TargetExists(const WideText& targetPath);
+
+// Whether the removal goes ahead: asked for by end_del ("1" exactly), the install folder found,
+// and the shortcut's target a file there; else why both files stay.
+enum class RemovalPlan { NotAsked, NoInstallFolder, NoTarget, GoesAhead };
+RemovalPlan PlanRemoval(const settings::Settings& settings, const WideText& installDir,
+                        const WideText& targetPath);
 
 // Has the program and then the settings file deleted when end_del is "1", `installDir` is not
 // empty and the shortcut's `targetPath` is a file: by a command that runs once the program has

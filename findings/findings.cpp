@@ -753,6 +753,17 @@ std::optional<Finding> BoxFinding(WideView boxText, const SettingsFile& file,
                        L"memory), not from a line of the file"};
 }
 
+Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading,
+                           WideView installDir, WideView target) {
+    const auto line = LineOf(file, L"shortcut_exe", reading.namesEqual);
+    return {Grade::Refused, line ? line->number : 0, line ? line->text : WideText(),
+            L"shortcut_exe",
+            L"the game is installed here, in " + WideText(installDir) + L", but holds no file " +
+                WideText(target) +
+                L": players get a shortcut that starts nothing. Write the game's own file name "
+                L"(as its folder shows it) after shortcut_exe="};
+}
+
 WideText Describe(const Finding& finding) {
     if (finding.line != 0) {
         return L"line " + Number(finding.line) + L" (" + Shown(finding.lineText) + L"): " +

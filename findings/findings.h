@@ -65,6 +65,11 @@ std::vector<Finding> FindingsOf(const SettingsFile& file, const Reading& reading
 std::optional<Finding> BoxFinding(WideView boxText, const SettingsFile& file,
                                   const Reading& reading);
 
+// Where the game is installed on this machine and the shortcut's `target` is not a file in its
+// folder (a misspelled shortcut_exe, another edition's file name): players get a dead shortcut.
+Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading,
+                           WideView installDir, WideView target);
+
 // "line 4 (shortcut_exe=X): the text", or "no line shortcut_exe=: ..." for a missing line.
 WideText Describe(const Finding& finding);
 

@@ -4,10 +4,15 @@
 
 namespace registry {
 
+namespace {
+
+constexpr std::array<WideView, 7> kRootNames = {
+    L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
+    L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
+
+}  // namespace
+
 std::uint32_t RootKeyFromName(WideView name) {
-    static constexpr std::array<WideView, 7> kRootNames = {
-        L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
-        L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
     WideText upper(name);
     for (wchar_t& c : upper) {
         if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
@@ -16,6 +21,11 @@ std::uint32_t RootKeyFromName(WideView name) {
         if (upper == kRootNames[i]) return 0x80000000u + i;
     }
     return 0;
+}
+
+WideView RootKeyName(std::uint32_t root) {
+    const std::uint32_t index = root - 0x80000000u;
+    return index < kRootNames.size() ? kRootNames[index] : WideView();
 }
 
 WideView KeyPathBelowRoot(WideView keyPath) {

@@ -13,6 +13,9 @@ namespace registry {
 // ASCII letters count: a letter of another script matches none of the names.
 std::uint32_t RootKeyFromName(WideView name);
 
+// The name of a root that RootKeyFromName gives; empty for 0.
+WideView RootKeyName(std::uint32_t root);
+
 // The key path as it is opened below the root: one leading "\" dropped.
 WideView KeyPathBelowRoot(WideView keyPath);
 

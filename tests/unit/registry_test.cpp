@@ -34,6 +34,14 @@ TEST(RootKeyFromName, Table) {
     for (const auto& c : cases) EXPECT_EQ(registry::RootKeyFromName(c.name), c.root) << c.name;
 }
 
+TEST(RootKeyName, NamesEachRootAndNoOther) {
+    for (std::uint32_t root = 0x80000000u; root <= 0x80000006u; ++root) {
+        EXPECT_EQ(registry::RootKeyFromName(registry::RootKeyName(root)), root);
+    }
+    EXPECT_EQ(registry::RootKeyName(0), L"");
+    EXPECT_EQ(registry::RootKeyName(0x80000007u), L"");
+}
+
 TEST(KeyPathBelowRoot, DropsOneLeadingBackslash) {
     EXPECT_EQ(registry::KeyPathBelowRoot(L"\\Software\\X"), L"Software\\X");
     EXPECT_EQ(registry::KeyPathBelowRoot(L"\\\\Software"), L"\\Software");

@@ -63,7 +63,7 @@
 #include "probeshow.h"
 
 #define POLL_MS 20
-#define TEXT_MAX 4096
+#define TEXT_MAX 65536
 #define REMOTE_WAIT_MS 5000 /* for each thread run inside the target */
 #define MSGBOX_TEXT_ID 0xFFFF
 #define MSGBOX_ICON_ID 0x14      /* Windows */
@@ -88,11 +88,16 @@ static void put(const char* key, const char* text) {
     putchar('\n');
 }
 
-/* A window's text in UTF-8. */
+/* A window's text in UTF-8, asked of the window itself (an edit control of another process
+ * keeps its text where only WM_GETTEXT reaches it). */
 static void text_utf8(HWND w, char* out, int size) {
-    WCHAR wide[TEXT_MAX];
-    int length = GetWindowTextW(w, wide, TEXT_MAX);
-    out[WideCharToMultiByte(CP_UTF8, 0, wide, length, out, size - 1, NULL, NULL)] = '\0';
+    static WCHAR wide[TEXT_MAX];
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXT, TEXT_MAX, (LPARAM)wide, SMTO_ABORTIFHUNG, 5000,
+                             &length)) {
+        length = (DWORD_PTR)GetWindowTextW(w, wide, TEXT_MAX);
+    }
+    out[WideCharToMultiByte(CP_UTF8, 0, wide, (int)length, out, size - 1, NULL, NULL)] = '\0';
 }
 
 static int fail(const char* what) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,36 @@ unsigned AnsiCodePage();
 // page reads the same bytes.
 std::size_t WideFrom1251(std::string_view ansi, wchar_t* out);
 std::size_t WideFrom1252(std::string_view ansi, wchar_t* out);
+
+// A folder of this program's own in the user's temporary folder, removed with the files in it
+// when the object ends.
+class TrialFolder {
+  public:
+    TrialFolder();
+    ~TrialFolder();
+    TrialFolder(const TrialFolder&) = delete;
+    TrialFolder& operator=(const TrialFolder&) = delete;
+    // Empty when no folder could be made.
+    const WideText& Path() const { return path_; }
+
+  private:
+    WideText path_;
+};
+
+// The fields of a saved shortcut as the shell reads it back; nothing when it can't be loaded.
+struct SavedFields {
+    WideText target;  // as a double click starts it, environment variables expanded
+    WideText workingDirectory;
+    WideText arguments;
+    WideText description;
+    WideText iconLocation;
+    int iconIndex = 0;
+};
+std::optional<SavedFields> ReadShortcut(const WideText& path);
+
+// Shows `text` in a resizable window with the title `title`, selectable in a fixed-width font,
+// with a button that copies it and one that closes the window (Esc closes too, Ctrl+C copies
+// the selection or, with none, the whole text); returns once the window is closed.
+void ShowReport(const WideText& title, const WideText& text);
 
 }  // namespace platform

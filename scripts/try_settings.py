@@ -270,25 +270,29 @@ class Lab:
         run.files_left = sorted(p.name for p in folder.iterdir())
         return run
 
-    def findings(self, settings, box=None):
-        """The findings of VntTry.exe's rules on the settings bytes, read as this code page's
-        Windows reads them; with `box`, what that error box means too."""
-        folder = self.drive_c / "Vantrel-findings"
+    def trial(self, settings, *arguments):
+        """Runs VntTry.exe with the arguments before the path of a Vnt.ini holding the settings
+        bytes, under this code page; its exit code and what it wrote."""
+        folder = self.drive_c / "Vantrel-trial"
         shutil.rmtree(folder, ignore_errors=True)
         self.make(folder)
         (folder / "Vnt.ini").write_bytes(settings)
         shutil.copy(trial_exe(self.exe), folder / "VntTry.exe")
         with tempfile.TemporaryFile(dir=self.wine.build_dir) as output:
-            found = subprocess.run(
-                ["wine", self.wine.windows_path(folder / "VntTry.exe"), "/findings",
-                 self.wine.windows_path(folder / "Vnt.ini"), *([box] if box is not None else [])],
+            ran = subprocess.run(
+                ["wine", self.wine.windows_path(folder / "VntTry.exe"), *arguments[:1],
+                 self.wine.windows_path(folder / "Vnt.ini"), *arguments[1:]],
                 env=dict(self.wine.env, **self.env), stdin=subprocess.DEVNULL, stdout=output,
                 stderr=subprocess.DEVNULL, cwd=self.drive_c, timeout=RUN_TIMEOUT)
             output.seek(0)
-            text = output.read().decode("utf-8", "replace")
-        if found.returncode != 0:
-            raise TryError(f"VntTry.exe could not read the settings (exit code "
-                           f"{found.returncode})")
+            return ran.returncode, output.read().decode("utf-8", "replace")
+
+    def findings(self, settings, box=None):
+        """The findings of VntTry.exe's rules on the settings bytes, read as this code page's
+        Windows reads them; with `box`, what that error box means too."""
+        code, text = self.trial(settings, "/findings", *([box] if box is not None else []))
+        if code != 0:
+            raise TryError(f"VntTry.exe could not read the settings (exit code {code})")
         try:
             result = json.loads(text)
         except ValueError:

@@ -279,6 +279,32 @@ class WhatTheTableSays(TryCase):
             "below in its place)"), tried.stdout)
 
 
+class BothTries(TryCase):
+    def test_both_tries_give_the_same_findings_and_verdict(self):
+        """The Linux try, and VntTry.exe in the try's lab where the game is installed as the
+        try's stand-in is: the same findings, each in its words, and the same exit code."""
+        files = [GOOD, changed("reg_open_key", "reg_opne_key"),
+                 GOOD + "shortcut_parameters=-connect=198.51.100.7\r\n",
+                 changed("end_del=0", "end_del=yes"),
+                 GOOD + "shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n",
+                 changed("[NW] Nordwind", "[NW] \u00c9lite").encode("cp1252"), b"\x7fELF\x00"]
+        files = [f.encode("ascii") if isinstance(f, str) else f for f in files]
+        on_windows = []
+        with try_settings.lab_session(BUILD, EXE, "1252") as lab:
+            lab.set_value(0x80000002, KEY, "MAIN", GAME)
+            lab.make(lab.unix_path(GAME + "\\FLASHPOINTRESISTANCE.EXE"), is_file=True)
+            for data in files:
+                code, text = lab.trial(data)
+                lines = text.splitlines()
+                on_windows.append((code, [line for line in lines
+                                          if line.startswith(("refused: ", "advice: "))]))
+        for data, (code, findings) in zip(files, on_windows):
+            with self.subTest(data[:60]):
+                tried = self.try_file(data)
+                self.assertEqual(code, tried.code, tried.stdout)
+                self.assertEqual(findings, [f"{grade}: {text}" for grade, text in tried.findings])
+
+
 class TheCommand(TryCase):
     """./try.sh, the command the README names: the try's own exit code, nothing of the build
     (it is up to date), no line of make's."""

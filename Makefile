@@ -35,8 +35,8 @@ screenshots:
 # What players get from INI=path: the real Vnt.exe runs it under Wine in a throw-away prefix of
 # the build tree, against a stand-in install folder (INSTALL_DIR='C:\...' names another) under
 # an ANSI code page (CODE_PAGE, 1252 by default); see ./try.sh, which this calls. Through make,
-# a try that ends with 1 (no shortcut for players) or 2 (the try could not run) ends make with
-# its own code 2 and a "make: ***" line: ./try.sh INI keeps the try's code.
+# a try that ends with 1 (a box or a refused finding) or 2 (the try could not run) ends make
+# with its own code 2 and a "make: ***" line: ./try.sh INI keeps the try's code.
 try:
 	@test -n "$$INI" || { echo "make try: name the settings file: make try INI=Vnt.ini" >&2; exit 2; }
 	@sh try.sh "$$INI"

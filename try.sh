@@ -1,9 +1,10 @@
 #!/bin/sh
 # What players get from a settings file: ./try.sh Vnt.ini [INSTALL_DIR='C:\Jeux\OFP']
-# [CODE_PAGE=1251]. Installs what it needs (as root or through sudo), builds Vnt.exe quietly,
-# and runs scripts/try_settings.py: the real Vnt.exe under Wine, in a throw-away prefix of the
-# build tree. The file's path is taken from the folder you are in. Ends with the try's code:
-# 0 the shortcut is saved without a box, 1 players get no shortcut, 2 the try could not run.
+# [CODE_PAGE=1251]. Installs what it needs (as root or through sudo), builds Vnt.exe and
+# VntTry.exe quietly, and runs scripts/try_settings.py: the real Vnt.exe under Wine, in a
+# throw-away prefix of the build tree, and the findings of VntTry.exe's rules. The file's path is
+# taken from the folder you are in. Ends with the try's code: 0 players get the shortcut as
+# meant, 1 a box or a refused finding, 2 the try could not run (a build that fails too).
 set -eu
 if [ $# -lt 1 ] || [ -z "$1" ]; then
     echo "usage: ./try.sh Vnt.ini [INSTALL_DIR='C:\\Games\\OFP'] [CODE_PAGE=1251]" >&2

@@ -352,6 +352,28 @@ class TheCommand(TryCase):
 class Rules(unittest.TestCase):
     """The try's own report, off Wine."""
 
+    def test_only_a_shortcut_saved_by_a_run_that_ended_well_is_as_meant(self):
+        no_findings = try_settings.Findings("ANSI", [])
+        link = {"Local path": "C:\\Games\\OFP\\GAME.EXE"}
+        cases = [
+            (try_settings.Run(link=link, link_name="a.lnk"), no_findings, True,
+             "the run saved its shortcut as meant"),
+            (try_settings.Run(link=link, link_name="a.lnk", exit_code=1), no_findings, False,
+             "the program failed after saving its shortcut: players may get none"),
+            (try_settings.Run(link=link, link_name="a.lnk", box="Erreur"), no_findings, False,
+             "the run showed the error box: players get no shortcut"),
+            (try_settings.Run(), no_findings, False, "the run saved no shortcut: players get none"),
+            (try_settings.Run(link=link, link_name="a.lnk"),
+             try_settings.Findings("ANSI", [{"grade": "refused", "setting": "", "text": "x"}]),
+             False, "refused: 1 finding where players get no shortcut, a dead one or not the one "
+             "meant"),
+        ]
+        for run, findings, as_meant, said in cases:
+            with self.subTest(said):
+                outcome = try_settings.Outcome(run, "", None, findings)
+                self.assertEqual(outcome.players_get_it, as_meant)
+                self.assertEqual(try_settings.verdict(outcome), said)
+
     def test_each_file_is_reported_as_it_is_after_the_removal(self):
         cases = {
             (): "Vnt.exe and Vnt.ini deleted",

@@ -753,8 +753,8 @@ std::optional<Finding> BoxFinding(WideView boxText, const SettingsFile& file,
                        L"memory), not from a line of the file"};
 }
 
-Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading,
-                           WideView installDir, WideView target) {
+Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading, WideView installDir,
+                           WideView target) {
     const auto line = LineOf(file, L"shortcut_exe", reading.namesEqual);
     return {Grade::Refused, line ? line->number : 0, line ? line->text : WideText(),
             L"shortcut_exe",

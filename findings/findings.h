@@ -67,8 +67,8 @@ std::optional<Finding> BoxFinding(WideView boxText, const SettingsFile& file,
 
 // Where the game is installed on this machine and the shortcut's `target` is not a file in its
 // folder (a misspelled shortcut_exe, another edition's file name): players get a dead shortcut.
-Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading,
-                           WideView installDir, WideView target);
+Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading, WideView installDir,
+                           WideView target);
 
 // "line 4 (shortcut_exe=X): the text", or "no line shortcut_exe=: ..." for a missing line.
 WideText Describe(const Finding& finding);

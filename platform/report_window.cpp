@@ -48,12 +48,12 @@ void Layout(const ReportWindow& report) {
     RECT client;
     GetClientRect(report.window, &client);
     const int buttonsTop = client.bottom - kMargin - kButtonHeight;
-    MoveWindow(report.text, kMargin, kMargin, client.right - 2 * kMargin,
-               buttonsTop - 2 * kMargin, TRUE);
+    MoveWindow(report.text, kMargin, kMargin, client.right - 2 * kMargin, buttonsTop - 2 * kMargin,
+               TRUE);
     MoveWindow(report.close, client.right - kMargin - kButtonWidth, buttonsTop, kButtonWidth,
                kButtonHeight, TRUE);
-    MoveWindow(report.copy, client.right - 2 * (kMargin + kButtonWidth), buttonsTop,
-               kButtonWidth, kButtonHeight, TRUE);
+    MoveWindow(report.copy, client.right - 2 * (kMargin + kButtonWidth), buttonsTop, kButtonWidth,
+               kButtonHeight, TRUE);
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -82,8 +82,7 @@ HWND Child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, i
 
 // Ctrl+C with nothing selected copies the whole report (the text control copies a selection).
 bool CopiesAll(const MSG& message, const ReportWindow& report) {
-    if (message.message != WM_KEYDOWN || message.wParam != 'C' ||
-        GetKeyState(VK_CONTROL) >= 0) {
+    if (message.message != WM_KEYDOWN || message.wParam != 'C' || GetKeyState(VK_CONTROL) >= 0) {
         return false;
     }
     DWORD start = 0, end = 0;

@@ -6,7 +6,7 @@
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/win32.h"
-
+// platform/win32.h first: it brings the Windows types.
 #include <shellapi.h>
 
 namespace platform {
@@ -78,8 +78,8 @@ void WriteOutput(Output output, WideView text) {
         lines += c;
     }
     const int size = static_cast<int>(lines.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, lines.data(), size, nullptr, 0, nullptr,
-                                          nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, lines.data(), size, nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, lines.data(), size, utf8.data(), bytes, nullptr, nullptr);
     DWORD written = 0;

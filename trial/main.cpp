@@ -96,8 +96,8 @@ WideText WhyUnreadable(const WideText& path) {
 
 // The registry value the settings name, in words.
 WideText RegistryValueInWords(const settings::Settings& settings) {
-    const WideView root = registry::RootKeyName(
-        registry::RootKeyFromName(settings.Lookup(L"reg_root_key")));
+    const WideView root =
+        registry::RootKeyName(registry::RootKeyFromName(settings.Lookup(L"reg_root_key")));
     if (root.empty()) return L"nothing: reg_root_key names no registry root";
     const WideText keyPath = settings.Lookup(L"reg_open_key");
     const WideText valueName = settings.Lookup(L"reg_sub_key");
@@ -159,9 +159,9 @@ TrialReport TryTheFile(const WideText& path) {
     RunTheStages(settings, folder.Path(), facts);
     // What only this machine shows comes first: the box, a target the installed game lacks.
     if (facts.saved && facts.installDir && !facts.installDir->dir.empty() && !facts.targetExists) {
-        facts.findings.insert(facts.findings.begin(),
-                              findings::TargetNotInstalled(file, reading, facts.installDir->dir,
-                                                           facts.meantTarget));
+        facts.findings.insert(
+            facts.findings.begin(),
+            findings::TargetNotInstalled(file, reading, facts.installDir->dir, facts.meantTarget));
     }
     if (facts.box) {
         if (auto box = findings::BoxFinding(*facts.box, file, reading)) {

@@ -92,7 +92,8 @@ TrialReport Report(const TrialFacts& facts) {
     rows.emplace_back(L"settings file", facts.settingsPath + L" (" + facts.encoding + L")");
     rows.emplace_back(L"registry value", facts.registryValue);
     if (facts.installDir) {
-        rows.emplace_back(L"install folder", InstallFolderRow(*facts.installDir, facts.meantTarget));
+        rows.emplace_back(L"install folder",
+                          InstallFolderRow(*facts.installDir, facts.meantTarget));
     }
     if (facts.box) rows.emplace_back(L"error box", *facts.box);
     if (facts.saved) AddShortcutRows(rows, facts);
@@ -105,10 +106,9 @@ TrialReport Report(const TrialFacts& facts) {
         text += WideText(label) + WideText(width + 2 - label.size(), L' ') +
                 findings::Shown(value) + L"\n";
     }
-    const auto refused = static_cast<std::size_t>(
-        std::count_if(facts.findings.begin(), facts.findings.end(), [](const auto& finding) {
-            return finding.grade == findings::Grade::Refused;
-        }));
+    const auto refused = static_cast<std::size_t>(std::count_if(
+        facts.findings.begin(), facts.findings.end(),
+        [](const auto& finding) { return finding.grade == findings::Grade::Refused; }));
     for (const findings::Finding& finding : facts.findings) {
         text += (finding.grade == findings::Grade::Refused ? L"refused: " : L"advice: ") +
                 findings::Describe(finding) + L"\n";

@@ -14,11 +14,11 @@
 struct TrialFacts {
     WideText settingsPath;
     WideText encoding;
-    WideText registryValue;  // the root, key and value read, in words
-    std::optional<InstallDirFound> installDir;  // none when the run stopped before it
-    std::optional<WideText> box;                // the error box players see
-    WideText linkFileName;                      // the shortcut's file name, once saved
-    WideText meantTarget;                       // the target the program composed
+    WideText registryValue;                      // the root, key and value read, in words
+    std::optional<InstallDirFound> installDir;   // none when the run stopped before it
+    std::optional<WideText> box;                 // the error box players see
+    WideText linkFileName;                       // the shortcut's file name, once saved
+    WideText meantTarget;                        // the target the program composed
     std::optional<platform::SavedFields> saved;  // the shortcut as the shell reads it back
     bool targetExists = false;
     RemovalPlan removal = RemovalPlan::NotAsked;

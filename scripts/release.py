@@ -96,6 +96,7 @@ def tried(args, data):
     get; refuses a file whose players do not get the shortcut as meant (a box, no shortcut,
     the program failing, a refused finding), and one that draws advice unless it is allowed."""
     try:
+        try_settings.check_tools(args.exe)
         outcome = try_settings.try_settings(data, args.build, args.exe, args.install_dir,
                                             args.code_page)
     except try_settings.TryError as error:

@@ -772,7 +772,8 @@ MISTAKES = {
         "holds the default file's placeholder server 192.0.2.10"),
     "a key path of 64-bit regedit": (
         mistaken("reg_open_key=Software", "reg_open_key=SOFTWARE\\WOW6432Node"), "advice",
-        "the key path holds WOW6432Node\\, the name 64-bit regedit shows"),
+        "line 2 (reg_open_key=SOFTWARE\\WOW6432Node\\Codemasters\\Operation Flashpoint): the key "
+        "path holds WOW6432Node\\, the name 64-bit regedit shows"),
     "an ANSI file with letters outside ASCII": (
         SETTINGS_TEXT.replace("Release Test", "Élite").encode("cp1252"), "advice",
         "line 5 (shortcut_name=Élite): the file is ANSI and holds letters outside ASCII"),
@@ -817,12 +818,13 @@ class TheTryDecides(ReleaseCase):
         blank = BUILD / "bench" / "blank.exe"
         if not blank.is_file():
             self.skipTest(f"no {blank}")
-        # What the try knows of the default file, given for the stand-in, which writes none.
-        digest = sha256(blank.read_bytes())[:16]
-        (BUILD / f"try-prefix-defaults-{digest}.json").write_text(
-            '{"name": "[QS] OFP Server", "description": "", "servers": []}')
+        # Beside VntTry.exe, whose rules the try takes, as the build tree's Vnt.exe is.
+        programs = self.folder("blank-program")
+        shutil.copy(blank, programs / "Vnt.exe")
+        shutil.copy(BUILD / "VntTry.exe", programs / "VntTry.exe")
         dist = self.folder("nothing-saved") / "dist"
-        result = release("--exe", blank, "--dist", dist, "--ini", self.file("n.ini", SETTINGS))
+        result = release("--exe", programs / "Vnt.exe", "--dist", dist,
+                         "--ini", self.file("n.ini", SETTINGS))
         self.assertRefused(result, "the run saved no shortcut", opening="release: INI ")
         self.assertRegex(result.stdout, r"\nshortcut +none saved\n")
         self.assertFalse(dist.exists())

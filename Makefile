@@ -68,7 +68,8 @@ sign_options = $(call option,SIGN_CERT,--sign-cert) $(call option,SIGN_KEY,--sig
 release_options = $(call option,INI,--ini) $(try_options) \
   $(if $(filter command line,$(origin NAME)),$(call option,NAME,--name)) \
   $(sign_options) $(if $(filter-out 0,$(ALLOW_WARNINGS)),--allow-warnings)
-release_script = python3 scripts/release.py --exe build/win32/Vnt.exe --build build/win32 --dist "$$DIST"
+release_script = python3 scripts/release.py --exe build/win32/Vnt.exe --build build/win32 \
+  --dist "$$DIST"
 release:
 	@bash scripts/install-deps.sh release
 	@$(SUB) quiet-win32

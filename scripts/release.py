@@ -47,7 +47,8 @@ RELEASE_AGAIN = ("Give NAME= to publish a community's new file under the same pr
                  "(make release INI=Vnt.ini NAME=nordwind writes Vantrel-VERSION-nordwind.zip), "
                  "raise FILEVERSION in resources/Vnt.rc for a new program version, or move the "
                  "old files away first")
-KIT_AGAIN = "Raise FILEVERSION in resources/Vnt.rc for a new version, or move the old files away first"
+KIT_AGAIN = ("Raise FILEVERSION in resources/Vnt.rc for a new version, or move the old files "
+             "away first")
 
 
 class ReleaseError(Exception):
@@ -366,7 +367,7 @@ def first_run_file(args):
                 raise ReleaseError(f"the first run of {args.exe} under Wine wrote no Vnt.ini "
                                    f"(exit code {run.exit_code}, box: {run.box})")
             return written.read_bytes()
-    except try_settings.TryError as error:
+    except (try_settings.TryError, OSError) as error:  # OSError: no Wine to run
         raise ReleaseError(f"the first run of {args.exe} under Wine could not run: {error}")
 
 

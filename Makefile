@@ -1,7 +1,7 @@
 # The targets behind ./run.sh and ./test.sh, for those who have make. Each command target first
 # installs the Debian packages it uses (scripts/install-deps.sh GROUP; idempotent, root or sudo).
 
-.PHONY: run test bench fuzz screenshots try release win32 native clean quiet-win32
+.PHONY: run test bench fuzz screenshots try release kit win32 native clean quiet-win32
 SUB = $(MAKE) --no-print-directory
 
 # Vnt.exe's main job under Wine: the first run's Vnt.ini and the saved shortcut.
@@ -51,23 +51,37 @@ quiet-win32:
 option = $(if $($(1)),$(2) "$$$(1)")
 try_options = $(call option,INSTALL_DIR,--install-dir) $(call option,CODE_PAGE,--code-page)
 
-# The zip a community publishes: dist/Vantrel-VERSION/ and dist/Vantrel-VERSION.zip with Vnt.exe,
-# SHA256SUMS and, given INI=path, that Vnt.ini, which is tried first as make try does: a box or
-# a warning refuses it (ALLOW_WARNINGS=1 lets a warning through). SIGN_CERT=chain.pem
-# SIGN_KEY=key.pem, or SIGN_PKCS12=bundle.p12, sign Vnt.exe (a password from SIGN_PASSWORD_FILE
-# or the environment variable SIGN_PASSWORD); SIGN_TIMESTAMP_URL adds a time stamp;
-# DIST=folder writes elsewhere.
+# The zip a community publishes: dist/Vantrel-VERSION/ and dist/Vantrel-VERSION.zip with Vnt.exe
+# and, given INI=path, that Vnt.ini, which is tried first as make try does, and beside them
+# dist/Vantrel-VERSION.SHA256SUMS. NAME=nordwind names the release Vantrel-VERSION-nordwind. A
+# box or a refused finding refuses the file; so does advice unless ALLOW_WARNINGS=1.
+# SIGN_CERT=chain.pem SIGN_KEY=key.pem, or SIGN_PKCS12=bundle.p12, sign Vnt.exe (a password from
+# SIGN_PASSWORD_FILE or the environment variable SIGN_PASSWORD); SIGN_TIMESTAMP_URL adds a time
+# stamp; DIST=folder writes elsewhere.
 DIST ?= dist
 export DIST
-release_options = $(call option,INI,--ini) $(try_options) $(call option,SIGN_CERT,--sign-cert) \
-  $(call option,SIGN_KEY,--sign-key) $(call option,SIGN_PKCS12,--sign-pkcs12) \
-  $(call option,SIGN_PASSWORD_FILE,--password-file) \
-  $(call option,SIGN_TIMESTAMP_URL,--timestamp-url) \
-  $(if $(filter-out 0,$(ALLOW_WARNINGS)),--allow-warnings)
+sign_options = $(call option,SIGN_CERT,--sign-cert) $(call option,SIGN_KEY,--sign-key) \
+  $(call option,SIGN_PKCS12,--sign-pkcs12) $(call option,SIGN_PASSWORD_FILE,--password-file) \
+  $(call option,SIGN_TIMESTAMP_URL,--timestamp-url)
+# NAME counts only from make's command line: some systems set NAME in the environment (WSL, to
+# the machine's name).
+release_options = $(call option,INI,--ini) $(try_options) \
+  $(if $(filter command line,$(origin NAME)),$(call option,NAME,--name)) \
+  $(sign_options) $(if $(filter-out 0,$(ALLOW_WARNINGS)),--allow-warnings)
+release_script = python3 scripts/release.py --exe build/win32/Vnt.exe --build build/win32 \
+  --dist "$$DIST"
 release:
 	@bash scripts/install-deps.sh release
 	@$(SUB) quiet-win32
-	@python3 scripts/release.py --exe build/win32/Vnt.exe --build build/win32 --dist "$$DIST" $(strip $(release_options))
+	@$(release_script) $(strip $(release_options))
+
+# The admin's kit: dist/Vantrel-VERSION-kit.zip (and its folder) with Vnt.exe, VntTry.exe, the
+# default Vnt.ini and a short text, and beside them dist/Vantrel-VERSION-kit.SHA256SUMS; signed
+# and written elsewhere as the release is.
+kit:
+	@bash scripts/install-deps.sh release
+	@$(SUB) quiet-win32
+	@$(release_script) --kit $(strip $(sign_options))
 
 win32:
 	cmake --preset win32

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""The release a community publishes: Vnt.exe, its Vnt.ini if named, and SHA256SUMS, as a
-folder and a zip in the output folder (dist/ by default), optionally with Vnt.exe signed.
+"""The release a community publishes, or the kit an admin on Windows downloads: a folder and a
+zip in the output folder (dist/ by default), and beside them the checksums of both, with the
+programs optionally signed.
 
     python3 scripts/release.py --exe build/win32/Vnt.exe [--dist dist] [--ini Vnt.ini]
-        [--allow-warnings] [--install-dir C:\\Games\\OFP] [--code-page 1252] [--build build/win32]
+        [--name nordwind] [--allow-warnings] [--install-dir C:\\Games\\OFP] [--code-page 1252]
+        [--build build/win32] [--kit [--try-exe build/win32/VntTry.exe]]
         [--sign-cert chain.pem --sign-key key.pem | --sign-pkcs12 bundle.p12]
         [--password-file FILE] [--timestamp-url URL]
 
-The version is the FILEVERSION of resources/Vnt.rc. The named Vnt.ini is tried first by the real
-Vnt.exe under Wine (scripts/try_settings.py, in the build tree's lab): a file whose run shows
-the error box or saves no shortcut is refused, and so is one that draws a warning unless
+The release is Vantrel-VERSION[-NAME].zip with Vnt.exe and the named Vnt.ini; the kit (--kit) is
+Vantrel-VERSION-kit.zip with Vnt.exe, VntTry.exe, the default Vnt.ini (written by Vnt.exe's
+first run under Wine) and a short text for the admin. The checksums are the file of the same
+name ending in .SHA256SUMS, which `sha256sum -c` reads in the output folder. The version is the
+FILEVERSION of resources/Vnt.rc. The named Vnt.ini is tried first by the real Vnt.exe under Wine
+(scripts/try_settings.py, in the build tree's lab): a file whose run shows the error box, saves
+no shortcut or fails, or that draws a refused finding, is refused; advice refuses it too unless
 --allow-warnings lets it through. A password (of the PKCS#12 file or of an encrypted key) comes
 from the file named by --password-file or from the environment variable SIGN_PASSWORD, never
 from the command line; it reaches openssl and osslsigncode through a file too. Everything is
@@ -34,7 +40,15 @@ import try_settings  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[1]
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip can hold
-FILE_MODES = {"Vnt.exe": 0o755, "Vnt.ini": 0o644, "SHA256SUMS": 0o644}
+KIT_TEXT = "LISEZMOI-README.txt"  # the kit's text for the admin, in French and English
+FILE_MODES = {"Vnt.exe": 0o755, "VntTry.exe": 0o755, "Vnt.ini": 0o644, KIT_TEXT: 0o644}
+NAME_RULE = re.compile(r"[A-Za-z0-9_-]+")  # a community's name for its release
+RELEASE_AGAIN = ("Give NAME= to publish a community's new file under the same program version "
+                 "(make release INI=Vnt.ini NAME=nordwind writes Vantrel-VERSION-nordwind.zip), "
+                 "raise FILEVERSION in resources/Vnt.rc for a new program version, or move the "
+                 "old files away first")
+KIT_AGAIN = ("Raise FILEVERSION in resources/Vnt.rc for a new version, or move the old files "
+             "away first")
 
 
 class ReleaseError(Exception):
@@ -80,24 +94,28 @@ def check_settings(path):
 
 def tried(args, data):
     """Runs the real Vnt.exe on the settings under Wine (make try) and prints what players
-    get; refuses a file whose run shows a box or saves no shortcut, and one that draws a
-    warning unless warnings are allowed."""
+    get; refuses a file whose players do not get the shortcut as meant (a box, no shortcut,
+    the program failing, a refused finding), and one that draws advice unless it is allowed."""
     try:
+        try_settings.check_tools(args.exe)
         outcome = try_settings.try_settings(data, args.build, args.exe, args.install_dir,
                                             args.code_page)
     except try_settings.TryError as error:
         raise ReleaseError(f"the try of INI {args.ini} could not run: {error}")
-    print("\n".join(try_settings.report(outcome, args.ini, args.code_page)))
-    if not outcome.made_shortcut:
+    print("\n".join(try_settings.report(outcome, args.ini)))
+    if not outcome.players_get_it:
         box = f": {outcome.run.box}" if outcome.run.box is not None else ""
-        raise ReleaseError(f"INI {args.ini}: {try_settings.verdict(outcome)}{box}")
-    if outcome.warnings and not args.allow_warnings:
-        count = len(outcome.warnings)
-        raise ReleaseError(f"INI {args.ini} draws {count} warning{'s' * (count > 1)} "
-                           f"(ALLOW_WARNINGS=1 lets them through): "
-                           + " / ".join(outcome.warnings))
-    for warning in outcome.warnings:
-        print(f"release: warning let through (ALLOW_WARNINGS=1): {warning}")
+        refused = [f["text"] for f in outcome.findings.refused()]
+        raise ReleaseError(f"INI {args.ini}: {try_settings.verdict(outcome)}{box}" + (
+            " (ALLOW_WARNINGS=1 lets no refused finding through): " + " / ".join(refused)
+            if refused else ""))
+    advice = [f["text"] for f in outcome.findings.advice()]
+    if advice and not args.allow_warnings:
+        raise ReleaseError(f"INI {args.ini} draws {try_settings.counted(len(advice), 'piece')} "
+                           "of advice (ALLOW_WARNINGS=1 lets advice through): "
+                           + " / ".join(advice))
+    for text in advice:
+        print(f"release: advice let through (ALLOW_WARNINGS=1): {text}")
 
 
 # --- signing --------------------------------------------------------------------------------
@@ -202,7 +220,8 @@ class Signer:
             argv += ["-ts", self.args.timestamp_url]
         code, output = run_tool([*argv, "-in", str(unsigned), "-out", str(signed)])
         if code != 0 or not signed.is_file():
-            raise ReleaseError("osslsigncode could not sign Vnt.exe:\n" + self._hide(output))
+            raise ReleaseError(f"osslsigncode could not sign {signed.name}:\n"
+                               + self._hide(output))
 
     def _hide(self, text):
         """A tool's output as it may be shown: without the password, should a tool echo it."""
@@ -218,14 +237,15 @@ def read_head(path):
         return file.read(200).decode("ascii", "replace")
 
 
-# --- the release ----------------------------------------------------------------------------
+# --- the release and the kit ----------------------------------------------------------------
 
 
-def write_sums(folder, names):
-    """SHA256SUMS in the form `sha256sum -c` reads."""
+def write_sums(folder, names, sums_path):
+    """The SHA-256 of each named file of `folder`, in the form `sha256sum -c` reads there."""
     lines = [f"{hashlib.sha256((folder / name).read_bytes()).hexdigest()}  {name}\n"
              for name in names]
-    (folder / "SHA256SUMS").write_text("".join(lines), encoding="ascii", newline="\n")
+    sums_path.write_text("".join(lines), encoding="ascii", newline="\n")
+    sums_path.chmod(0o644)
 
 
 def write_zip(folder, names, zip_path):
@@ -240,22 +260,19 @@ def write_zip(folder, names, zip_path):
             archive.writestr(entry, (folder / name).read_bytes())
 
 
-def make_release(folder, args, settings, signer):
-    """Fills `folder` with the release's files; returns their names in the zip's order."""
+def fill(folder, members, signer):
+    """Writes each member into `folder`: (name, bytes), or (name, path of a program), which is
+    signed when there is a signer."""
     folder.mkdir()
-    exe = folder / "Vnt.exe"
-    if signer:
-        signer.sign(args.exe, exe)
-    else:
-        shutil.copyfile(args.exe, exe)
-    names = ["Vnt.exe"]
-    if settings is not None:
-        (folder / "Vnt.ini").write_bytes(settings)
-        names.append("Vnt.ini")
-    write_sums(folder, names)
-    for name in names + ["SHA256SUMS"]:
-        (folder / name).chmod(FILE_MODES[name])
-    return names + ["SHA256SUMS"]
+    for name, content in members:
+        path = folder / name
+        if isinstance(content, bytes):
+            path.write_bytes(content)
+        elif signer:
+            signer.sign(content, path)
+        else:
+            shutil.copyfile(content, path)
+        path.chmod(FILE_MODES[name])
 
 
 def staging_folder(dist):
@@ -274,17 +291,17 @@ def staging_folder(dist):
         raise ReleaseError(f"cannot write beside DIST {dist}: {error.strerror}")
 
 
-def check_unpublished(dist, names):
-    """Refuses a version the output folder already holds: a published zip is never replaced
+def check_unpublished(dist, names, again=RELEASE_AGAIN):
+    """Refuses what the output folder already holds: a published zip is never replaced
     (players and mirrors may hold its checksums)."""
     held = [name for name in names if (dist / name).exists() or (dist / name).is_symlink()]
     if held:
-        raise ReleaseError(f"DIST {dist} already holds {' and '.join(held)}: a published "
-                           "version is never replaced. Raise FILEVERSION in resources/Vnt.rc "
-                           "for a new one, or move the old files away first")
+        listed = " and ".join([", ".join(held[:-1]), held[-1]] if len(held) > 1 else held)
+        raise ReleaseError(f"DIST {dist} already holds {listed}: a published "
+                           f"release is never replaced. {again}")
 
 
-def move_into(staging, dist, names):
+def move_into(staging, dist, names, again=RELEASE_AGAIN):
     """Puts each of `names` from `staging` into `dist` by a rename, none of them there before
     (a file that appeared meanwhile is refused). On a failure every rename done is undone, so
     the output folder is as it was."""
@@ -296,7 +313,7 @@ def move_into(staging, dist, names):
         if not os.access(dist, os.W_OK | os.X_OK):
             raise PermissionError(13, "Permission denied")
         for name in names:
-            check_unpublished(dist, [name])
+            check_unpublished(dist, [name], again)
             (staging / name).rename(dist / name)
             done.append((staging / name, dist / name))
     except (OSError, ReleaseError) as error:
@@ -312,28 +329,87 @@ def move_into(staging, dist, names):
         raise ReleaseError(reason)
 
 
+def outputs(base):
+    """What a release or a kit puts into the output folder: its folder, its zip, and beside
+    them its checksums."""
+    return [base, f"{base}.zip", f"{base}.SHA256SUMS"]
+
+
+def publish(dist, base, members, signer, again):
+    """dist/BASE/ holding the members, dist/BASE.zip holding them in the same order, and
+    dist/BASE.SHA256SUMS with the hashes of the zip and of the folder's files."""
+    _, zip_name, sums_name = outputs(base)
+    staging = staging_folder(dist)
+    try:
+        names = [name for name, _ in members]
+        fill(staging / base, members, signer)
+        write_zip(staging / base, names, staging / zip_name)
+        write_sums(staging, [zip_name, *(f"{base}/{name}" for name in names)],
+                   staging / sums_name)
+        move_into(staging, dist, outputs(base), again)
+    finally:
+        shutil.rmtree(staging, ignore_errors=True)
+    print(f"release: {dist / base}/ and {dist / zip_name}" + (" (programs signed)" if signer
+                                                               else ""))
+    print(f"release: checksums in {dist / sums_name} (cd {dist} && sha256sum -c {sums_name}):")
+    print((dist / sums_name).read_text(), end="")
+
+
+def first_run_file(args):
+    """The default Vnt.ini: the file Vnt.exe writes on its first run, in an empty folder of the
+    try's Wine lab."""
+    folder = "Vantrel-default"
+    try:
+        with try_settings.lab_session(args.build, args.exe, "1252") as lab:
+            run = lab.run(None, folder)
+            written = lab.drive_c / folder / "Vnt.ini"
+            if run.box is not None or run.exit_code != 0 or not written.is_file():
+                raise ReleaseError(f"the first run of {args.exe} under Wine wrote no Vnt.ini "
+                                   f"(exit code {run.exit_code}, box: {run.box})")
+            return written.read_bytes()
+    except (try_settings.TryError, OSError) as error:  # OSError: no Wine to run
+        raise ReleaseError(f"the first run of {args.exe} under Wine could not run: {error}")
+
+
+def kit_text(version):
+    """The admin's text as Notepad opens it on any Windows: UTF-8 with a byte-order mark, CR
+    LF line ends, whatever the checkout's line ends."""
+    text = (ROOT / "resources" / KIT_TEXT).read_text(encoding="utf-8")
+    text = text.replace("\r\n", "\n").replace("@VERSION@", version).replace("\n", "\r\n")
+    return b"\xef\xbb\xbf" + text.encode("utf-8")
+
+
 def release(args):
     version = read_version(args.rc)
     readable_file(args.exe, "Vnt.exe")
+    if args.kit:
+        if args.ini or args.name is not None:
+            raise ReleaseError("make kit takes no INI or NAME: it holds the default Vnt.ini")
+        try_exe = args.try_exe or try_settings.trial_exe(args.exe)
+        readable_file(try_exe, "VntTry.exe")
+        base, again = f"Vantrel-{version}-kit", KIT_AGAIN
+    else:
+        if args.name is not None and not NAME_RULE.fullmatch(args.name):
+            raise ReleaseError(f"NAME {args.name!r}: give a name of letters, digits, - and _ "
+                               "only, such as NAME=nordwind")
+        if args.name is not None and args.name.lower() == "kit":
+            raise ReleaseError("NAME kit names the admin's kit (make kit): give another name")
+        base = f"Vantrel-{version}" + (f"-{args.name}" if args.name is not None else "")
+        again = RELEASE_AGAIN
     settings = check_settings(args.ini) if args.ini else None
     signing = args.sign_cert or args.sign_key or args.sign_pkcs12
     dist = args.dist.absolute()
-    name = f"Vantrel-{version}"
-    check_unpublished(dist, [name, f"{name}.zip"])
+    check_unpublished(dist, outputs(base), again)
     with tempfile.TemporaryDirectory(prefix="vnt-release-") as private:
         signer = Signer(args, private) if signing else None
-        if settings is not None:
+        members = [("Vnt.exe", args.exe)]
+        if args.kit:
+            members += [("Vnt.ini", first_run_file(args)), ("VntTry.exe", try_exe),
+                        (KIT_TEXT, kit_text(version))]
+        elif settings is not None:
             tried(args, settings)
-        staging = staging_folder(dist)
-        try:
-            names = make_release(staging / name, args, settings, signer)
-            write_zip(staging / name, names, staging / f"{name}.zip")
-            move_into(staging, dist, [name, f"{name}.zip"])
-        finally:
-            shutil.rmtree(staging, ignore_errors=True)
-    where = dist / name
-    print(f"release: {where}/ and {where}.zip" + (" (Vnt.exe signed)" if signer else ""))
-    print((where / "SHA256SUMS").read_text(), end="")
+            members.append(("Vnt.ini", settings))
+        publish(dist, base, members, signer, again)
 
 
 def parse_args(argv):
@@ -342,6 +418,9 @@ def parse_args(argv):
     parser.add_argument("--rc", type=Path, default=ROOT / "resources" / "Vnt.rc")
     parser.add_argument("--dist", type=Path, default=ROOT / "dist")
     parser.add_argument("--ini", type=Path)
+    parser.add_argument("--name", help="the community's name for this release (make release NAME)")
+    parser.add_argument("--kit", action="store_true", help="make the admin's kit instead")
+    parser.add_argument("--try-exe", type=Path, help="the kit's VntTry.exe (beside --exe)")
     parser.add_argument("--sign-cert", type=Path)
     parser.add_argument("--sign-key", type=Path)
     parser.add_argument("--sign-pkcs12", type=Path)
@@ -352,7 +431,7 @@ def parse_args(argv):
     parser.add_argument("--install-dir", help="the try's install folder (make try INSTALL_DIR)")
     parser.add_argument("--code-page", default="1252", help="the try's ANSI code page")
     parser.add_argument("--allow-warnings", action="store_true",
-                        help="release a settings file whose try draws warnings")
+                        help="release a settings file whose try draws advice")
     return parser.parse_args(argv)
 
 

@@ -1,6 +1,6 @@
-"""make release: the zip a community publishes, read back with unzip, sha256sum and
-osslsigncode, the signed Vnt.exe run under Wine, and the settings file judged by its try (the
-real Vnt.exe under Wine, make try).
+"""make release and make kit: the zip a community publishes and the admin's kit, read back with
+unzip, sha256sum and osslsigncode, the signed Vnt.exe run under Wine, and the settings file
+judged by its graded try (the real Vnt.exe under Wine, make try).
 
 Every release is written into temporary folders; the certificates and keys are made with
 openssl for this run only and deleted with it.
@@ -31,7 +31,9 @@ SETTINGS_TEXT = ("reg_root_key=HKEY_LOCAL_MACHINE\r\n"
                  "reg_open_key=Software\\Codemasters\\Operation Flashpoint\r\nreg_sub_key=MAIN\r\n"
                  "shortcut_exe=FLASHPOINTRESISTANCE.EXE\r\nshortcut_name=Release Test\r\n"
                  "shortcut_parameters=-connect=192.0.2.7 -port=2302\r\nend_del=0\r\n")
-SETTINGS = SETTINGS_TEXT.encode("ascii")  # a file the try passes without a warning
+SETTINGS = SETTINGS_TEXT.encode("ascii")  # a file the try passes without a finding
+# The admin's kit, in the zip's order: nothing of it but Vnt.exe goes to players.
+KIT_MEMBERS = ["Vnt.exe", "Vnt.ini", "VntTry.exe", "LISEZMOI-README.txt"]
 # Nobody, for the cases a root user does not see fail (root reads and writes whatever the modes).
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 SYSTEM_PYTHON = shutil.which("python3", path="/usr/bin:/bin") or "python3"
@@ -45,6 +47,12 @@ def run(argv, **kwargs):
     """Runs a program to its end (a hung one fails the case), with its output as text."""
     return subprocess.run([str(a) for a in argv], stdin=subprocess.DEVNULL, capture_output=True,
                           text=True, timeout=600, **kwargs)
+
+
+def make(target, dist, *variables, env=None):
+    """make release or make kit, as a community or an admin runs it."""
+    return run(["make", "--no-print-directory", "-C", ROOT, target, f"DIST={dist}", *variables],
+               env=dict(os.environ, **(env or {})))
 
 
 def openssl(*args):
@@ -96,6 +104,15 @@ def unzip(zip_path, folder):
     return {p.name: p.read_bytes() for p in Path(folder).iterdir()}
 
 
+def check_sums(test, dist, base, names):
+    """The checksums beside the zip, read by sha256sum -c in the output folder: the zip's and
+    those of the folder's files, each OK."""
+    check = run(["sha256sum", "-c", f"{base}.SHA256SUMS"], cwd=dist)
+    test.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+    test.assertEqual(check.stdout.splitlines(),
+                     [f"{base}.zip: OK", *(f"{base}/{n}: OK" for n in names)])
+
+
 def snapshot(folder):
     """Everything under `folder`: each path's kind, mode and content."""
     state = {}
@@ -117,8 +134,9 @@ class ReleaseCase(unittest.TestCase):
         cls.temp = Path(tempfile.mkdtemp(prefix="vnt-release-test-"))
         cls.temp.chmod(0o755)
         cls.exe = cls.temp / "Vnt.exe"
-        shutil.copy(EXE, cls.exe)
-        cls.exe.chmod(0o644)
+        for program in ("Vnt.exe", "VntTry.exe"):  # the try runs VntTry.exe beside Vnt.exe
+            shutil.copy(BUILD / program, cls.temp / program)
+            (cls.temp / program).chmod(0o644)
         cls.version = exe_version(EXE)
 
     @classmethod
@@ -153,41 +171,41 @@ class ReleaseCase(unittest.TestCase):
 class TheZip(ReleaseCase):
     def test_the_zip_holds_the_named_files_with_fixed_times_and_modes(self):
         ini = self.file("Vnt.ini", SETTINGS)
-        for label, args, names in (
-                ("with INI", ["--ini", ini], ["Vnt.exe", "Vnt.ini", "SHA256SUMS"]),
-                ("without INI", [], ["Vnt.exe", "SHA256SUMS"])):
+        modes = {"Vnt.exe": "-rwxr-xr-x", "Vnt.ini": "-rw-r--r--"}
+        for label, args, suffix, names in (
+                ("with INI", ["--ini", ini], "", ["Vnt.exe", "Vnt.ini"]),
+                ("without INI", [], "", ["Vnt.exe"]),
+                ("with NAME", ["--ini", ini, "--name", "Nord_wind-2"], "-Nord_wind-2",
+                 ["Vnt.exe", "Vnt.ini"])):
             with self.subTest(label):
                 dist = self.folder("listing") / "dist"
                 self.assertReleased(release("--exe", self.exe, "--dist", dist, *args))
-                name = f"Vantrel-{self.version}"
-                self.assertEqual(sorted(p.name for p in dist.iterdir()), [name, name + ".zip"])
-                modes = {"Vnt.exe": "-rwxr-xr-x", "Vnt.ini": "-rw-r--r--",
-                         "SHA256SUMS": "-rw-r--r--"}
-                # Stored, not compressed: the zip's bytes depend on no zlib.
-                self.assertEqual(zip_listing(dist / (name + ".zip")),
+                base = f"Vantrel-{self.version}{suffix}"
+                self.assertEqual(sorted(p.name for p in dist.iterdir()),
+                                 [base, base + ".SHA256SUMS", base + ".zip"])
+                # Stored, not compressed: the zip's bytes depend on no zlib. No checksums in
+                # it: players who unzip it would keep them beside the shortcut's files.
+                self.assertEqual(zip_listing(dist / (base + ".zip")),
                                  [(modes[n], "stor", "19800101.000000", n) for n in names])
-                files = unzip(dist / (name + ".zip"), self.folder("listing-unzipped"))
-                zipped = (dist / (name + ".zip")).read_bytes()
+                files = unzip(dist / (base + ".zip"), self.folder("listing-unzipped"))
+                zipped = (dist / (base + ".zip")).read_bytes()
                 for n in names:
                     self.assertIn(files[n], zipped, f"{n} is not in the zip as it is")
                 self.assertEqual(files["Vnt.exe"], EXE.read_bytes())
                 if "Vnt.ini" in names:
                     self.assertEqual(files["Vnt.ini"], SETTINGS)
                 # The folder beside the zip holds the same files.
-                self.assertEqual({p.name: p.read_bytes() for p in (dist / name).iterdir()}, files)
-                check = run(["sha256sum", "-c", "SHA256SUMS"],
-                            cwd=self.temp / "listing-unzipped")
-                self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-                self.assertEqual(check.stdout.splitlines(),
-                                 [f"{n}: OK" for n in names if n != "SHA256SUMS"])
+                self.assertEqual({p.name: p.read_bytes() for p in (dist / base).iterdir()}, files)
+                check_sums(self, dist, base, names)
 
     def test_the_zip_made_twice_is_byte_identical(self):
         """Inputs in other folders, with other times and modes, at another time of day."""
-        zips = []
+        zips, sums = [], []
         for round_, (mtime, mode) in enumerate(((1_000_000_000, 0o644), (1_700_000_000, 0o600))):
             inputs = self.folder(f"twice-inputs-{round_}" + "-longer" * round_)
             exe, ini = inputs / "Vnt.exe", inputs / "Vnt.ini"
             shutil.copy(EXE, exe)
+            shutil.copy(BUILD / "VntTry.exe", inputs / "VntTry.exe")
             ini.write_bytes(SETTINGS)
             for path in (exe, ini):
                 path.chmod(mode)
@@ -195,9 +213,11 @@ class TheZip(ReleaseCase):
             dist = self.folder(f"twice-{round_}") / "dist"
             self.assertReleased(release("--exe", exe, "--dist", dist, "--ini", ini))
             zips.append((dist / f"Vantrel-{self.version}.zip").read_bytes())
+            sums.append((dist / f"Vantrel-{self.version}.SHA256SUMS").read_bytes())
             if round_ == 0:
                 time.sleep(2.1)  # a zip's times count two seconds: a clock read would show
         self.assertEqual(sha256(zips[0]), sha256(zips[1]))
+        self.assertEqual(sums[0], sums[1])
 
     def test_a_version_already_in_dist_is_refused_and_the_published_one_kept(self):
         dist = self.folder("again") / "dist"
@@ -206,20 +226,49 @@ class TheZip(ReleaseCase):
         self.assertReleased(release("--exe", self.exe, "--dist", dist,
                                     "--ini", self.file("a.ini", SETTINGS)))
         name = f"Vantrel-{self.version}"
-        for held in ([], [name + ".zip"], [name]):
+        outputs = [name, name + ".zip", name + ".SHA256SUMS"]
+        for held in ([], [name + ".zip"], [name], [name + ".SHA256SUMS"]):
             with self.subTest(removed_before=held):
                 for gone in held:
                     (dist / gone).rename(dist.parent / gone)
                 before = snapshot(dist.parent)
                 result = release("--exe", self.exe, "--dist", dist)
-                kept = " and ".join(n for n in (name, name + ".zip") if n not in held)
-                self.assertRefused(result, f"DIST {dist} already holds {kept}: a published "
-                                   "version is never replaced")
+                kept = [n for n in outputs if n not in held]
+                listed = ", ".join(kept[:-1]) + " and " + kept[-1]
+                self.assertRefused(result, f"DIST {dist} already holds {listed}: a published "
+                                   "release is never replaced. Give NAME= to publish a "
+                                   "community's new file under the same program version")
                 self.assertEqual(snapshot(dist.parent), before)
                 for gone in held:
                     (dist.parent / gone).rename(dist / gone)
-        self.assertEqual(sorted(p.name for p in (dist / name).iterdir()),
-                         ["SHA256SUMS", "Vnt.exe", "Vnt.ini"])
+        self.assertEqual(sorted(p.name for p in (dist / name).iterdir()), ["Vnt.exe", "Vnt.ini"])
+
+    def test_two_communities_publish_their_files_under_one_version_by_name(self):
+        """make release NAME=...: each community's zip beside the other's, each with its own
+        Vnt.ini and checksums; a name published already is refused as a version is."""
+        dist = self.folder("communities") / "dist"
+        nordwind = self.file("nordwind.ini", SETTINGS)
+        # The second file draws advice (the placeholder server), let through as asked.
+        sudwind = self.file("sudwind.ini", SETTINGS.replace(b"192.0.2.7", b"192.0.2.10"))
+        for name, ini, allowed in (("nordwind", nordwind, []),
+                                   ("sudwind", sudwind, ["ALLOW_WARNINGS=1"])):
+            result = make("release", dist, f"INI={ini}", f"NAME={name}", *allowed,
+                          env={"NAME": "from-the-environment"})
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        bases = [f"Vantrel-{self.version}-{name}" for name in ("nordwind", "sudwind")]
+        self.assertEqual(sorted(p.name for p in dist.iterdir()),
+                         sorted(b + end for b in bases for end in ("", ".SHA256SUMS", ".zip")))
+        for base, ini in zip(bases, (nordwind, sudwind)):
+            files = unzip(dist / f"{base}.zip", self.folder("communities-unzipped"))
+            self.assertEqual(files, {"Vnt.exe": EXE.read_bytes(), "Vnt.ini": ini.read_bytes()})
+            check_sums(self, dist, base, ["Vnt.exe", "Vnt.ini"])
+        before = snapshot(dist.parent)
+        again = make("release", dist, f"INI={sudwind}", "NAME=nordwind", "ALLOW_WARNINGS=1")
+        self.assertNotEqual(again.returncode, 0)
+        self.assertIn(f"already holds {bases[0]}, {bases[0]}.zip and {bases[0]}.SHA256SUMS: a "
+                      "published release is never replaced. Give NAME= to publish a "
+                      "community's new file under the same program version", again.stderr)
+        self.assertEqual(snapshot(dist.parent), before)
 
     def test_the_version_is_the_one_of_the_version_block(self):
         rc = self.file("Other.rc", (ROOT / "resources" / "Vnt.rc").read_bytes()
@@ -229,7 +278,74 @@ class TheZip(ReleaseCase):
         dist = self.folder("version") / "dist"
         self.assertReleased(release("--exe", self.exe, "--dist", dist, "--rc", rc))
         self.assertEqual(sorted(p.name for p in dist.iterdir()),
-                         ["Vantrel-2.10.0.37", "Vantrel-2.10.0.37.zip"])
+                         ["Vantrel-2.10.0.37", "Vantrel-2.10.0.37.SHA256SUMS",
+                          "Vantrel-2.10.0.37.zip"])
+
+
+class TheKit(ReleaseCase):
+    def test_the_kit_holds_the_admins_files_and_is_made_again_byte_for_byte(self):
+        dist = self.folder("kit") / "dist"
+        result = make("kit", dist)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        base = f"Vantrel-{self.version}-kit"
+        self.assertEqual(sorted(p.name for p in dist.iterdir()),
+                         [base, base + ".SHA256SUMS", base + ".zip"])
+        modes = {"Vnt.exe": "-rwxr-xr-x", "VntTry.exe": "-rwxr-xr-x"}
+        self.assertEqual(zip_listing(dist / f"{base}.zip"),
+                         [(modes.get(n, "-rw-r--r--"), "stor", "19800101.000000", n)
+                          for n in KIT_MEMBERS])
+        files = unzip(dist / f"{base}.zip", self.folder("kit-unzipped"))
+        self.assertEqual(files["Vnt.exe"], EXE.read_bytes())
+        self.assertEqual(files["VntTry.exe"], (BUILD / "VntTry.exe").read_bytes())
+        # The default file, as Vnt.exe writes it on its first run: 32 lines, each ended by CR LF.
+        lines = files["Vnt.ini"].split(b"\r\n")
+        self.assertEqual((len(lines), lines[0], lines[-2], lines[-1]),
+                         (33, b"=" * 57, b"end_del=0", b""))
+        self.assertIn(b"shortcut_name=[QS] OFP Server", lines)
+        # The text, as Notepad opens it: UTF-8 with its mark, CR LF only, French and English.
+        text = files["LISEZMOI-README.txt"]
+        self.assertTrue(text.startswith(b"\xef\xbb\xbf"))
+        self.assertNotIn(b"\n", text.replace(b"\r\n", b""))
+        words = text.decode("utf-8")
+        for said in (f"Vantrel {self.version}", "Bloc-notes", "Notepad",
+                     "Double-cliquez sur VntTry.exe", "Double-click VntTry.exe",
+                     "seulement Vnt.exe et Vnt.ini", "only Vnt.exe and Vnt.ini"):
+            self.assertIn(said, words)
+        self.assertEqual({p.name: p.read_bytes() for p in (dist / base).iterdir()}, files)
+        check_sums(self, dist, base, KIT_MEMBERS)
+
+        # Made again from copies elsewhere, with other times and modes: the same bytes.
+        inputs = self.folder("kit-inputs-elsewhere")
+        for program in ("Vnt.exe", "VntTry.exe"):
+            shutil.copy(BUILD / program, inputs / program)
+            (inputs / program).chmod(0o600)
+            os.utime(inputs / program, (1_000_000_000, 1_000_000_000))
+        time.sleep(2.1)  # a zip's times count two seconds: a clock read would show
+        other = self.folder("kit-again") / "dist"
+        self.assertReleased(release("--kit", "--exe", inputs / "Vnt.exe", "--try-exe",
+                                    inputs / "VntTry.exe", "--dist", other))
+        self.assertEqual(sha256((other / f"{base}.zip").read_bytes()),
+                         sha256((dist / f"{base}.zip").read_bytes()))
+        self.assertEqual((other / f"{base}.SHA256SUMS").read_bytes(),
+                         (dist / f"{base}.SHA256SUMS").read_bytes())
+
+        # A kit published is never replaced either.
+        before = snapshot(dist.parent)
+        again = release("--kit", "--exe", self.exe, "--dist", dist)
+        self.assertRefused(again, f"already holds {base}, {base}.zip and {base}.SHA256SUMS: a "
+                           "published release is never replaced. Raise FILEVERSION")
+        self.assertEqual(snapshot(dist.parent), before)
+
+    def test_the_players_zip_holds_nothing_of_the_admins(self):
+        dist = self.folder("kit-and-release") / "dist"
+        self.assertEqual(make("kit", dist).returncode, 0)
+        self.assertReleased(release("--exe", self.exe, "--dist", dist, "--ini",
+                                    self.file("players.ini", SETTINGS), "--name", "nordwind"))
+        base = f"Vantrel-{self.version}-nordwind"
+        files = unzip(dist / f"{base}.zip", self.folder("players-unzipped"))
+        self.assertEqual(files, {"Vnt.exe": EXE.read_bytes(), "Vnt.ini": SETTINGS})
+        self.assertEqual(sorted(p.name for p in (dist / base).iterdir()), ["Vnt.exe", "Vnt.ini"])
+        check_sums(self, dist, base, ["Vnt.exe", "Vnt.ini"])
 
 
 def utf16(text, codec, mark):
@@ -257,13 +373,13 @@ class SettingsFilesTheProgramReads(ReleaseCase):
             with self.subTest(label):
                 ini = at_bound if data is None else self.file("ok.ini", data)
                 dist = self.folder("encodings") / "dist"
-                # An ANSI file's é depends on the player's code page: released only when let
-                # through, with its warning printed.
+                # An ANSI file's é depends on the player's code page: advice, released only
+                # when let through, and printed.
                 ansi = label.startswith("ANSI")
                 result = release("--exe", self.exe, "--dist", dist, "--ini", ini,
                                  *(["--allow-warnings"] if ansi else []))
                 self.assertReleased(result)
-                self.assertEqual("release: warning let through (ALLOW_WARNINGS=1): line 5 "
+                self.assertEqual("release: advice let through (ALLOW_WARNINGS=1): line 5 "
                                  "(shortcut_name=Café): the file is ANSI" in result.stdout, ansi)
                 self.assertIn("shortcut on the desktop  " + ("Release Test" if data is None
                                                              else "Café") + ".lnk",
@@ -368,16 +484,11 @@ class WithCertificates(ReleaseCase):
 
 
 class Signing(WithCertificates):
-    def make_release(self, dist, *variables, env=None):
-        """make release, as a community runs it."""
-        return run(["make", "--no-print-directory", "-C", ROOT, "release", f"DIST={dist}",
-                    *variables], env=dict(os.environ, **(env or {})))
-
     def test_make_release_signs_vnt_exe_and_the_signature_comes_off_again(self):
         dist = self.folder("signed") / "dist"
         ini = self.file("signed.ini", SETTINGS)
-        result = self.make_release(dist, f"SIGN_CERT={self.certs.cert}",
-                                   f"SIGN_KEY={self.certs.key}", f"INI={ini}")
+        result = make("release", dist, f"SIGN_CERT={self.certs.cert}",
+                      f"SIGN_KEY={self.certs.key}", f"INI={ini}")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNoSecret(result.stdout, result.stderr)
         files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("signed-unzipped"))
@@ -387,8 +498,7 @@ class Signing(WithCertificates):
         # Trusting another certificate, the same signature is not accepted.
         self.assertNotEqual(verify(signed, self.certs.other_cert).returncode, 0)
         # The checksums are those of the signed file.
-        check = run(["sha256sum", "-c", "SHA256SUMS"], cwd=signed.parent)
-        self.assertEqual(check.returncode, 0, check.stdout)
+        check_sums(self, dist, f"Vantrel-{self.version}", ["Vnt.exe", "Vnt.ini"])
         # The signature covers the program: one byte changed in its code and it fails.
         tampered = bytearray(files["Vnt.exe"])
         tampered[0x1000] ^= 0xFF
@@ -409,14 +519,34 @@ class Signing(WithCertificates):
     def test_make_release_signs_with_a_pkcs12_file_and_a_password_from_the_environment(self):
         dist = self.folder("pkcs12") / "dist"
         tool, modes = self.recording_signing_tool()
-        result = self.make_release(dist, f"SIGN_PKCS12={self.certs.pkcs12}",
-                                   env={"SIGN_PASSWORD": PASSWORD, "OSSLSIGNCODE": str(tool)})
+        result = make("release", dist, f"SIGN_PKCS12={self.certs.pkcs12}",
+                      env={"SIGN_PASSWORD": PASSWORD, "OSSLSIGNCODE": str(tool)})
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNoSecret(result.stdout, result.stderr)
         self.assertSignedBy(dist / f"Vantrel-{self.version}" / "Vnt.exe", self.certs.cert)
         # The password written for the tool: a file that only this user reads or writes, in a
         # folder that only this user opens.
         self.assertEqual(modes.read_text().split(), ["0o600", "0o700"])
+
+    def test_make_kit_signs_both_programs(self):
+        dist = self.folder("signed-kit") / "dist"
+        result = make("kit", dist, f"SIGN_CERT={self.certs.cert}", f"SIGN_KEY={self.certs.key}")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNoSecret(result.stdout, result.stderr)
+        base = f"Vantrel-{self.version}-kit"
+        unzip(dist / f"{base}.zip", self.folder("signed-kit-unzipped"))
+        for program in ("Vnt.exe", "VntTry.exe"):
+            with self.subTest(program):
+                signed = self.temp / "signed-kit-unzipped" / program
+                self.assertSignedBy(signed, self.certs.cert)
+                unsigned = self.temp / f"kit-{program}-unsigned"
+                unsigned.unlink(missing_ok=True)
+                removed = run(["osslsigncode", "remove-signature", "-in", signed,
+                               "-out", unsigned])
+                self.assertEqual(removed.returncode, 0, removed.stdout)
+                self.assertEqual(sha256(unsigned.read_bytes()),
+                                 sha256((BUILD / program).read_bytes()))
+        check_sums(self, dist, base, KIT_MEMBERS)
 
     def recording_signing_tool(self):
         """A stand-in for osslsigncode that records the modes of the file handed to -readpass
@@ -551,6 +681,20 @@ class BadInput(WithCertificates):
                                                       "cannot write beside DIST"),
             "the version block disagrees with itself": (
                 ["--rc", self.file("bad.rc", rc)], None, False, None, "FileVersion"),
+            "NAME with a blank": (["--name", "nord wind"], None, False, None,
+                                  "NAME 'nord wind': give a name of letters, digits, - and _"),
+            "NAME with a slash": (["--name", "../nordwind"], None, False, None,
+                                  "give a name of letters, digits, - and _"),
+            "NAME with a letter outside ASCII": (["--name", "élite"], None, False, None,
+                                                 "give a name of letters, digits, - and _"),
+            "NAME empty": (["--name", ""], None, False, None,
+                           "give a name of letters, digits, - and _"),
+            "NAME kit, the kit's": (["--name", "Kit"], None, False, None,
+                                    "NAME kit names the admin's kit (make kit)"),
+            "the kit with an INI": (["--kit", "--ini", self.file("kit.ini", SETTINGS)], None,
+                                    False, None, "make kit takes no INI or NAME"),
+            "the kit without VntTry.exe": (["--kit", "--try-exe", self.temp / "no.exe"], None,
+                                           False, None, "VntTry.exe"),
         }
 
     def output_folder(self, case_root, where):
@@ -591,61 +735,82 @@ def mistaken(old, new):
     return SETTINGS_TEXT.replace(old, new).encode("ascii")
 
 
-# What a community gets wrong and the program takes (the message of the refusal names it),
-# or refuses with its box.
+# What a community gets wrong, by the grade of the try's finding: "refused" (players get no
+# shortcut, a dead one or not the one meant), "box" (the program refuses it with its error
+# box), "advice" (the shortcut works, surely not as meant everywhere); the message of the
+# refusal names it.
 MISTAKES = {
-    "shortcut_name empty": (mistaken("shortcut_name=Release Test", "shortcut_name="),
+    "shortcut_name empty": (mistaken("shortcut_name=Release Test", "shortcut_name="), "refused",
                             "shortcut_name is empty"),
     "a root name the program does not know": (
-        mistaken("reg_root_key=HKEY_LOCAL_MACHINE", "reg_root_key=HKLM"),
+        mistaken("reg_root_key=HKEY_LOCAL_MACHINE", "reg_root_key=HKLM"), "refused",
         "reg_root_key names no registry root"),
-    "the default file's placeholder server": (
-        mistaken("192.0.2.7", "192.0.2.10"), "placeholder server 192.0.2.10"),
+    "a setting's name with a typo": (
+        mistaken("reg_open_key=", "reg_opne_key="), "refused",
+        "reg_opne_key is no setting's name, so the program never reads this line"),
     "shortcut_exe empty": (mistaken("shortcut_exe=FLASHPOINTRESISTANCE.EXE", "shortcut_exe="),
-                           "shortcut_exe is empty"),
+                           "refused", "shortcut_exe is empty"),
     "an icon index the program refuses": (
-        SETTINGS + b"shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n",
+        SETTINGS + b"shortcut_icon=ofp.ico\r\nshortcut_icon_index=12 \r\n", "box",
         "the run showed the error box: players get no shortcut: "
         "'12 ' n'est pas une valeur enti\u00e8re correcte."),
-    "an empty file": (b"", "draws 1 warning (ALLOW_WARNINGS=1 lets them through): the file "
-                      "holds none of the settings"),
+    "an empty file": (b"", "refused", "the file holds none of the settings"),
     "a value name with a blank at its end": (
-        mistaken("reg_sub_key=MAIN", "reg_sub_key=MAIN "),
+        mistaken("reg_sub_key=MAIN", "reg_sub_key=MAIN "), "refused",
         'line 3 (reg_sub_key=MAIN ): the value name "MAIN " has a blank at its start or end'),
     "a key path pasted from the registry editor": (
         mistaken("reg_open_key=Software", "reg_open_key=Computer\\HKEY_LOCAL_MACHINE\\Software"),
+        "refused",
         "line 2 (reg_open_key=Computer\\HKEY_LOCAL_MACHINE\\Software\\Codemasters\\Operation "
         "Flashpoint): the key path holds the registry editor's \"Computer\\\""),
     "shortcut_exe a full path": (
         mistaken("shortcut_exe=FLASHPOINTRESISTANCE.EXE", "shortcut_exe=C:\\OFP\\GAME.EXE"),
-        "line 4 (shortcut_exe=C:\\OFP\\GAME.EXE): shortcut_exe is a full path"),
+        "refused", "line 4 (shortcut_exe=C:\\OFP\\GAME.EXE): shortcut_exe is a full path"),
+    "the default file's placeholder server": (
+        mistaken("192.0.2.7", "192.0.2.10"), "advice",
+        "line 6 (shortcut_parameters=-connect=192.0.2.10 -port=2302): shortcut_parameters still "
+        "holds the default file's placeholder server 192.0.2.10"),
+    "a key path of 64-bit regedit": (
+        mistaken("reg_open_key=Software", "reg_open_key=SOFTWARE\\WOW6432Node"), "advice",
+        "line 2 (reg_open_key=SOFTWARE\\WOW6432Node\\Codemasters\\Operation Flashpoint): the key "
+        "path holds WOW6432Node\\, the name 64-bit regedit shows"),
     "an ANSI file with letters outside ASCII": (
-        SETTINGS_TEXT.replace("Release Test", "Élite").encode("cp1252"),
+        SETTINGS_TEXT.replace("Release Test", "Élite").encode("cp1252"), "advice",
         "line 5 (shortcut_name=Élite): the file is ANSI and holds letters outside ASCII"),
 }
 
 
 class TheTryDecides(ReleaseCase):
     """The settings file is released only when the real program, tried under Wine, saves its
-    shortcut without a box or a warning."""
+    shortcut as meant: a box or a refused finding refuses it always, advice unless
+    ALLOW_WARNINGS=1 lets it through."""
 
-    def make_release(self, dist, *variables):
-        return run(["make", "--no-print-directory", "-C", ROOT, "release", f"DIST={dist}",
-                    *variables])
-
-    def test_each_mistake_is_refused_and_leaves_dist_as_it_was(self):
-        for label, (data, message) in MISTAKES.items():
-            with self.subTest(label):
-                dist = self.folder("mistake") / "dist"
-                dist.mkdir()
-                (dist / "notes.txt").write_text("the community's own file\n")
-                before = snapshot(dist.parent)
-                result = release("--exe", self.exe, "--dist", dist,
-                                 "--ini", self.file("mistake.ini", data))
-                self.assertRefused(result, message, opening="release: INI ")
-                # The try's table shows what players would have got.
-                self.assertIn("registry value read", result.stdout)
-                self.assertEqual(snapshot(dist.parent), before)
+    def test_each_mistake_is_refused_or_let_through_by_its_grade(self):
+        for label, (data, grade, message) in MISTAKES.items():
+            for allowed in (False, True):
+                with self.subTest(label, allow_warnings=allowed):
+                    dist = self.folder("mistake") / "dist"
+                    dist.mkdir()
+                    (dist / "notes.txt").write_text("the community's own file\n")
+                    before = snapshot(dist.parent)
+                    result = release("--exe", self.exe, "--dist", dist,
+                                     "--ini", self.file("mistake.ini", data),
+                                     *(["--allow-warnings"] if allowed else []))
+                    # The try's table shows what players would have got.
+                    self.assertIn("registry value read", result.stdout)
+                    if grade == "advice" and allowed:
+                        self.assertReleased(result)
+                        self.assertIn(f"release: advice let through (ALLOW_WARNINGS=1): "
+                                      f"{message}", result.stdout)
+                        files = unzip(dist / f"Vantrel-{self.version}.zip",
+                                      self.folder("mistake-unzipped"))
+                        self.assertEqual(files["Vnt.ini"], data)
+                        continue
+                    self.assertRefused(result, message, opening="release: INI ")
+                    self.assertIn("(ALLOW_WARNINGS=1 lets advice through)" if grade == "advice"
+                                  else "(ALLOW_WARNINGS=1 lets no refused finding through)",
+                                  result.stderr)
+                    self.assertEqual(snapshot(dist.parent), before)
 
     def test_a_run_that_ends_with_0_and_saves_nothing_is_refused(self):
         """A stand-in for Vnt.exe that shows nothing and ends with 0 (the bench's blank
@@ -653,46 +818,27 @@ class TheTryDecides(ReleaseCase):
         blank = BUILD / "bench" / "blank.exe"
         if not blank.is_file():
             self.skipTest(f"no {blank}")
-        # What the try knows of the default file, given for the stand-in, which writes none.
-        digest = sha256(blank.read_bytes())[:16]
-        (BUILD / f"try-prefix-defaults-{digest}.json").write_text(
-            '{"name": "[QS] OFP Server", "description": "", "servers": []}')
+        # Beside VntTry.exe, whose rules the try takes, as the build tree's Vnt.exe is.
+        programs = self.folder("blank-program")
+        shutil.copy(blank, programs / "Vnt.exe")
+        shutil.copy(BUILD / "VntTry.exe", programs / "VntTry.exe")
         dist = self.folder("nothing-saved") / "dist"
-        result = release("--exe", blank, "--dist", dist, "--ini", self.file("n.ini", SETTINGS))
+        result = release("--exe", programs / "Vnt.exe", "--dist", dist,
+                         "--ini", self.file("n.ini", SETTINGS))
         self.assertRefused(result, "the run saved no shortcut", opening="release: INI ")
         self.assertRegex(result.stdout, r"\nshortcut +none saved\n")
         self.assertFalse(dist.exists())
 
     def test_a_good_file_is_released_with_the_try_shown(self):
         dist = self.folder("good") / "dist"
-        result = self.make_release(dist, f"INI={self.file('good.ini', SETTINGS)}")
+        result = make("release", dist, f"INI={self.file('good.ini', SETTINGS)}")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("target                   C:\\Games\\Operation Flashpoint\\"
                       "FLASHPOINTRESISTANCE.EXE\n", result.stdout)
-        self.assertNotIn("warning", result.stdout)
+        self.assertNotIn("advice", result.stdout)
+        self.assertNotIn("refused", result.stdout)
         files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("good-unzipped"))
         self.assertEqual(files["Vnt.ini"], SETTINGS)
-
-    def test_allow_warnings_lets_a_warning_through_and_prints_it_but_no_box(self):
-        dist = self.folder("allowed") / "dist"
-        placeholder, message = MISTAKES["the default file's placeholder server"]
-        result = self.make_release(dist, f"INI={self.file('allowed.ini', placeholder)}",
-                                   "ALLOW_WARNINGS=1")
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("release: warning let through (ALLOW_WARNINGS=1): line 6 "
-                      "(shortcut_parameters=-connect=192.0.2.10 -port=2302): shortcut_parameters "
-                      "still holds the default file's placeholder server 192.0.2.10",
-                      result.stdout)
-        files = unzip(dist / f"Vantrel-{self.version}.zip", self.folder("allowed-unzipped"))
-        self.assertEqual(files["Vnt.ini"], placeholder)
-
-        boxed, message = MISTAKES["an icon index the program refuses"]
-        dist = self.folder("boxed") / "dist"
-        result = self.make_release(dist, f"INI={self.file('boxed.ini', boxed)}",
-                                   "ALLOW_WARNINGS=1")
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn(message, result.stderr)
-        self.assertFalse(dist.exists())
 
 
 class RenamesUndone(ReleaseCase):
@@ -779,9 +925,6 @@ class SignedExeUnderWine(WithCertificates):
         self.assertEqual(fields["Command line arguments"], "-connect=192.0.2.7 -port=2302")
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 class TheDocs(unittest.TestCase):
     """Every relative link of README.md and docs/*.md names a file of the tree, and a heading of
@@ -808,3 +951,7 @@ class TheDocs(unittest.TestCase):
                     if anchor:
                         self.assertIn(anchor, self.anchors(linked),
                                       f"{page.name}: {target} names no heading")
+
+
+if __name__ == "__main__":
+    unittest.main()

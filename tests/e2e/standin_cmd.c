@@ -10,7 +10,14 @@
  *            ended. With VNT_STANDIN_GO set, it first waits until that file exists (60 s at
  *            most).
  *   program  as stopped, but deletes the file the command line deletes first (the program's):
- *            stopped between its two deletions. */
+ *            stopped between its two deletions.
+ *   mark     writes the mark, then ends at once: stopped right after it showed that it runs.
+ *   real     Wine's own interpreter, run with the same command line, folder and handles (the run
+ *            with WINEDLLOVERRIDES=cmd.exe=n,b; the interpreter is loaded with cmd.exe=b), once
+ *            its standard error is checked as Windows' interpreter needs it: a handle that
+ *            survives each redirection's save and restore (a pipe or a file, not the console
+ *            handle Wine gives a program started with none); without one it ends at once.
+ *   slow     as real, 6 s later: a scanner that holds the interpreter at its start. */
 #define WIN32_LEAN_AND_MEAN
 #include <stdlib.h>
 #include <string.h>
@@ -40,9 +47,52 @@ static void wait_for_input_end(void) {
     }
 }
 
+/* A handle the interpreter can save and restore around a redirection: not null, not invalid, not
+   the console handle Wine puts in place of a null one. */
+static int usable_error_handle(void) {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    if (!error || error == INVALID_HANDLE_VALUE || GetConsoleMode(error, &mode)) return 0;
+    DWORD type = GetFileType(error);
+    return type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR;
+}
+
+/* Runs Wine's own interpreter in this one's place, with its handles, and ends with its code. */
+static int run_real(void) {
+    if (!usable_error_handle()) return 1;
+    char overrides[1024];
+    DWORD n = GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+    char* ours = n && n < sizeof overrides ? strstr(overrides, "cmd.exe=n,b") : NULL;
+    if (!ours) return 1;
+    memmove(ours + strlen("cmd.exe="), ours + strlen("cmd.exe=n,"), strlen(ours + strlen("cmd.exe=n,")) + 1);
+    SetEnvironmentVariableA("WINEDLLOVERRIDES", overrides);
+    char program[MAX_PATH];
+    if (!GetModuleFileNameA(NULL, program, MAX_PATH)) return 1;
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(program, GetCommandLineA(), NULL, NULL, TRUE, CREATE_NO_WINDOW, NULL,
+                        NULL, &si, &pi))
+        return 1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return (int)code;
+}
+
 int main(void) {
     const char* what = getenv("VNT_STANDIN");
     if (!what || !strcmp(what, "exit")) return 0;
+    if (!strcmp(what, "real")) return run_real();
+    if (!strcmp(what, "slow")) {
+        Sleep(6000);
+        return run_real();
+    }
     if (!strcmp(what, "notice")) {
         static const char notice[] =
             "The command prompt has been disabled by your administrator.\r\n\r\n"
@@ -58,6 +108,7 @@ int main(void) {
         return 1;
     write_out(mark, strlen(mark));
     write_out("\r\n", 2);
+    if (!strcmp(what, "mark")) return 0;
     wait_for_input_end();
     const char* go = getenv("VNT_STANDIN_GO");
     for (int waited = 0; go && waited < 60000 && GetFileAttributesA(go) == INVALID_FILE_ATTRIBUTES;

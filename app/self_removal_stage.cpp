@@ -79,7 +79,8 @@ void StartRemoval(std::optional<platform::CommandProcess>& removal, const WideTe
     // Started inside a job that ends it with the program (a launcher's, which forbids leaving
     // it), the command would be ended before it deleted anything: it is not started there.
     const platform::OwnJob job = platform::JobOfThisProcess();
-    const bool mayStayInJob = cleanup::OutlivesInsideJob(job.inJob, job.limitsKnown, job.limitFlags);
+    const bool mayStayInJob =
+        cleanup::OutlivesInsideJob(job.inJob, job.limitsKnown, job.limitFlags);
     const bool started = cleanup::StartCommand(
         platform::HandleListAvailable(), mayStayInJob, [&](const cleanup::CommandStart& way) {
             removal.emplace(interpreter, command, folder, way.breakaway, way.onlyItsHandles);

@@ -29,10 +29,9 @@ WideText NetworkPathFromModulePath(WideView path);
 // from an earlier run that had the same process id, or be another program's.
 inline constexpr unsigned kNumberedNameTries = 10;
 
-// The file name a program's file takes at try `attempt` (0 to kNumberedNameTries-1) of a name of its own: `stem`,
-// the process's id in eight hexadecimal digits, then from the second try "-" and the try's digit,
-// then `extension`. No other running program has that id.
-WideText NumberedName(WideView stem, std::uint32_t processId, unsigned attempt,
-                      WideView extension);
+// The file name a program's file takes at try `attempt` (0 to kNumberedNameTries-1) of a name of
+// its own: `stem`, the process's id in eight hexadecimal digits, then from the second try "-" and
+// the try's digit, then `extension`. No other running program has that id.
+WideText NumberedName(WideView stem, std::uint32_t processId, unsigned attempt, WideView extension);
 
 }  // namespace paths

@@ -58,7 +58,8 @@ WideText RemovalCommandLine(WideView systemFolder, WideView programName, WideVie
     // own "else": Wine 10's interpreter takes the rest of the line into an "if", Wine 8's follows
     // "||" after a success too. No "@" before a block and a blank before each ")": Wine 8's
     // interpreter needs both. del /F /A: also a read-only, hidden or system file.
-    return L"cmd /D /E:ON /V:OFF /Q /C \"echo " + WideText(kWaitingMark.begin(), kWaitingMark.end()) +
+    return L"cmd /D /E:ON /V:OFF /Q /C \"echo " +
+           WideText(kWaitingMark.begin(), kWaitingMark.end()) +
            L"& set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do (del /F /A " + program +
            L" 2>nul & if exist " + program + L" (" + pause + L") else (del /F /A " + settings +
            L" 2>nul & if exist " + settings + L" (" + pause + L") ) )\"";

@@ -84,7 +84,7 @@ struct CommandStart {
 // The job limits that decide whether a process started inside the job outlives it
 // (JOBOBJECT_BASIC_LIMIT_INFORMATION's LimitFlags).
 inline constexpr std::uint32_t kSilentBreakawayOk = 0x00001000;  // none of its starts stays in it
-inline constexpr std::uint32_t kKillOnJobClose = 0x00002000;      // its processes end with it
+inline constexpr std::uint32_t kKillOnJobClose = 0x00002000;     // its processes end with it
 
 // True when a command started inside the program's job may outlive the program: the program runs
 // in no job, or in one that lets its starts leave by themselves or does not end its processes

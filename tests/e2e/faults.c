@@ -19,7 +19,9 @@
  *              is refused with ERROR_INVALID_PARAMETER, and a start with a list of handles to
  *              inherit (PROC_THREAD_ATTRIBUTE_HANDLE_LIST, seen through the program's look-up of
  *              UpdateProcThreadAttribute) passes on only those: no other inheritable handle,
- *              and no standard handle that the list does not name.
+ *              and no standard handle that the list does not name. QueryInformationJobObject
+ *              of the program's own job gives the limit flags the launcher set (launcher.c
+ *              passes them on in VNT_JOB_LIMITS), which Wine's gives back as none.
  *   unmade     CreateWindowExA makes no button (the system has no memory left for it), so that
  *              the window the button belongs in fails its WM_CREATE; that window then gets
  *              WM_DESTROY before its creation returns, as Windows sends it (Wine 8 does not).
@@ -31,6 +33,7 @@
  *   nomem      once MoveFileExW has renamed a file to a "Vnt-removal-" name, the program's next
  *              malloc, calloc or realloc fails: the memory runs out for a moment while the
  *              program's file has its temporary name. */
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 // windows.h first: the shell header needs its types.
@@ -59,7 +62,7 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"",     "read",  "hold",  "late",   "unmade",
+    static const char* const names[] = {"",     "read",  "hold",   "late",   "unmade",
                                         "scan", "nomem", "killed", "windows"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
@@ -94,9 +97,9 @@ static BOOL WINAPI read_then_fail(HANDLE file, LPVOID buffer, DWORD size, LPDWOR
     return real_read(file, buffer, size < armed.number ? size : armed.number, got, overlapped);
 }
 
-typedef BOOL(WINAPI* CreateProcessFn)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES,
-                                      LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCWSTR,
-                                      LPSTARTUPINFOW, LPPROCESS_INFORMATION);
+typedef BOOL(WINAPI* CreateProcessFn)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                                      BOOL, DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW,
+                                      LPPROCESS_INFORMATION);
 static CreateProcessFn real_create_process;
 
 static BOOL WINAPI start_then_wait(LPCWSTR application, LPWSTR command,
@@ -134,7 +137,7 @@ typedef BOOL(WINAPI* UpdateFn)(void*, DWORD, DWORD_PTR, void*, SIZE_T, void*, SI
 typedef FARPROC(WINAPI* LookUpFn)(HMODULE, LPCSTR);
 static UpdateFn real_update;
 static LookUpFn real_look_up;
-static void* listed_in;  /* the attribute list that names the handles below */
+static void* listed_in; /* the attribute list that names the handles below */
 static HANDLE listed[MAX_LISTED];
 static int listed_count;
 
@@ -164,11 +167,24 @@ static int is_listed(HANDLE handle) {
     return 0;
 }
 
+typedef BOOL(WINAPI* QueryJobFn)(HANDLE, JOBOBJECTINFOCLASS, LPVOID, DWORD, LPDWORD);
+static QueryJobFn real_query_job;
+
+static BOOL WINAPI query_job_as_windows(HANDLE job, JOBOBJECTINFOCLASS what, LPVOID info,
+                                        DWORD size, LPDWORD returned) {
+    BOOL answered = real_query_job(job, what, info, size, returned);
+    char flags[16];
+    DWORD n = GetEnvironmentVariableA("VNT_JOB_LIMITS", flags, sizeof flags);
+    if (answered && !job && n && n < sizeof flags &&
+        (what == JobObjectBasicLimitInformation || what == JobObjectExtendedLimitInformation))
+        ((JOBOBJECT_BASIC_LIMIT_INFORMATION*)info)->LimitFlags = strtoul(flags, NULL, 16);
+    return answered;
+}
+
 static BOOL WINAPI start_as_windows(LPCWSTR application, LPWSTR command,
                                     LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
-                                    BOOL inherit, DWORD flags, LPVOID environment,
-                                    LPCWSTR folder, LPSTARTUPINFOW startup,
-                                    LPPROCESS_INFORMATION started) {
+                                    BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder,
+                                    LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
     if (!(flags & EXTENDED_STARTUP))
         return real_create_process(application, command, process, thread, inherit, flags,
                                    environment, folder, startup, started);
@@ -200,9 +216,9 @@ static BOOL WINAPI start_as_windows(LPCWSTR application, LPWSTR command,
         SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
         hidden[hidden_count++] = handle;
     }
-    BOOL made = real_create_process(application, command, process, thread, inherit,
-                                    flags & ~EXTENDED_STARTUP, environment, folder, &plain,
-                                    started);
+    BOOL made =
+        real_create_process(application, command, process, thread, inherit,
+                            flags & ~EXTENDED_STARTUP, environment, folder, &plain, started);
     DWORD error = GetLastError();
     for (int i = 0; i < hidden_count; i++)
         SetHandleInformation(hidden[i], HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -369,6 +385,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
                                                                 (DWORD_PTR)start_as_windows);
             real_look_up =
                 (LookUpFn)patch_import("kernel32.dll", "GetProcAddress", (DWORD_PTR)look_up);
+            real_query_job = (QueryJobFn)patch_import("kernel32.dll", "QueryInformationJobObject",
+                                                      (DWORD_PTR)query_job_as_windows);
             break;
         case FAULT_UNMADE:
             arm_unmade(instance);

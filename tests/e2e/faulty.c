@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
     si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(argv[6], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si,
-                        &pi))
+    if (!CreateProcessA(argv[6], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si, &pi))
         return 1;
     if (strcmp(argv[3], "-")) {
         FILE* out = fopen(argv[3], "w");

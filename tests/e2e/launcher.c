@@ -1,16 +1,17 @@
 /* launcher.exe TIMEOUT_MS JOB EXE_PATH [ARGS...]
- * Starts EXE_PATH (with ARGS) as a launcher that reads a program's output does: the launcher has a window
- * of its own first (so that Wine's desktop process, started for the first window of a session,
- * is the launcher's and holds none of the pipe's handles); the program's standard
- * output and error are the write end of a pipe, inheritable as they must be, and the launcher
- * closes its own copy. Waits up to TIMEOUT_MS for the program's end, then up to 15 s for the
- * end of that output, and prints exit_code=N and output_end=1 when the output ended, 0 when
- * something the program started still holds it open.
+ * Starts EXE_PATH (with ARGS) as a launcher that reads a program's output does: the launcher has a
+ * window of its own first (so that Wine's desktop process, started for the first window of a
+ * session, is the launcher's and holds none of the pipe's handles); the program's standard output
+ * and error are the write end of a pipe, inheritable as they must be, and the launcher closes its
+ * own copy. Waits up to TIMEOUT_MS for the program's end, then up to 15 s for the end of that
+ * output, and prints exit_code=N and output_end=1 when the output ended, 0 when something the
+ * program started still holds it open.
  *
  * With JOB "job" or "job-breakaway", the program runs in a job that ends every process in it
  * when the launcher closes it, which it does once the program has ended; "job-breakaway" lets
  * the processes started in it leave the job (JOB_OBJECT_LIMIT_BREAKAWAY_OK). "job-outlive" is a
- * job that lets none leave but does not end them when closed. Then it prints job_closed=1.
+ * job that lets none leave but does not end them when closed. Then it prints job_closed=1. The
+ * job's limit flags are passed on in VNT_JOB_LIMITS (hexadecimal), for faults.c.
  * JOB "-": no job.
  *
  * Exit code: 0 done, 1 failure, 2 usage error. */
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
             limits.BasicLimitInformation.LimitFlags = 0;
         else if (strcmp(argv[2], "job"))
             return 2;
+        char flags[16];
+        snprintf(flags, sizeof flags, "%lX", limits.BasicLimitInformation.LimitFlags);
+        SetEnvironmentVariableA("VNT_JOB_LIMITS", flags);
         job = CreateJobObjectA(NULL, NULL);
         if (!job || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
                                              sizeof limits))

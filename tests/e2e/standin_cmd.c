@@ -12,12 +12,13 @@
  *   program  as stopped, but deletes the file the command line deletes first (the program's):
  *            stopped between its two deletions.
  *   mark     writes the mark, then ends at once: stopped right after it showed that it runs.
- *   real     Wine's own interpreter, run with the same command line, folder and handles (the run
- *            with WINEDLLOVERRIDES=cmd.exe=n,b; the interpreter is loaded with cmd.exe=b), once
- *            its standard error is checked as Windows' interpreter needs it: a handle that
- *            survives each redirection's save and restore (a pipe or a file, not the console
- *            handle Wine gives a program started with none); without one it ends at once.
- *   slow     as real, 6 s later: a scanner that holds the interpreter at its start. */
+ *   deletes  does what the command line says, as the interpreter would: writes the mark, waits
+ *            for its input to end, deletes the program's file and then the settings file.
+ *   slow     as deletes, 6 s later: a scanner that holds the interpreter at its start.
+ *
+ * Each one that writes the mark first needs a standard error it can save and restore around a
+ * redirection, as Windows' interpreter may (a pipe or a file, not the console handle Wine gives
+ * a program started with none); without one it ends at once. */
 #define WIN32_LEAN_AND_MEAN
 #include <stdlib.h>
 #include <string.h>
@@ -57,42 +58,15 @@ static int usable_error_handle(void) {
     return type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR;
 }
 
-/* Runs Wine's own interpreter in this one's place, with its handles, and ends with its code. */
-static int run_real(void) {
-    if (!usable_error_handle()) return 1;
-    char overrides[1024];
-    DWORD n = GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
-    char* ours = n && n < sizeof overrides ? strstr(overrides, "cmd.exe=n,b") : NULL;
-    if (!ours) return 1;
-    memmove(ours + strlen("cmd.exe="), ours + strlen("cmd.exe=n,"), strlen(ours + strlen("cmd.exe=n,")) + 1);
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", overrides);
-    char program[MAX_PATH];
-    if (!GetModuleFileNameA(NULL, program, MAX_PATH)) return 1;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(program, GetCommandLineA(), NULL, NULL, TRUE, CREATE_NO_WINDOW, NULL,
-                        NULL, &si, &pi))
-        return 1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return (int)code;
+/* Deletes `path` once the program that runs from it has ended (5 s at most). */
+static void delete_when_free(const char* path) {
+    for (int tries = 0; tries < 100 && !DeleteFileA(path); tries++) Sleep(50);
 }
 
 int main(void) {
     const char* what = getenv("VNT_STANDIN");
     if (!what || !strcmp(what, "exit")) return 0;
-    if (!strcmp(what, "real")) return run_real();
-    if (!strcmp(what, "slow")) {
-        Sleep(6000);
-        return run_real();
-    }
+    if (!strcmp(what, "slow")) Sleep(6000);
     if (!strcmp(what, "notice")) {
         static const char notice[] =
             "The command prompt has been disabled by your administrator.\r\n\r\n"
@@ -103,8 +77,10 @@ int main(void) {
     }
     char mark[64];
     char program[MAX_PATH];
+    char settings[MAX_PATH];
     if (!text_after("echo ", "&", mark, sizeof mark) ||
-        !text_after("del /F /A ", " ", program, sizeof program))
+        !text_after("del /F /A ", " ", program, sizeof program) ||
+        !text_after(") else (del /F /A ", " ", settings, sizeof settings) || !usable_error_handle())
         return 1;
     write_out(mark, strlen(mark));
     write_out("\r\n", 2);
@@ -114,9 +90,10 @@ int main(void) {
     for (int waited = 0; go && waited < 60000 && GetFileAttributesA(go) == INVALID_FILE_ATTRIBUTES;
          waited += 50)
         Sleep(50);
-    if (!strcmp(what, "program")) {
-        /* The program's file can be deleted once the program has ended. */
-        for (int tries = 0; tries < 100 && !DeleteFileA(program); tries++) Sleep(50);
+    if (!strcmp(what, "program") || !strcmp(what, "deletes") || !strcmp(what, "slow")) {
+        delete_when_free(program);
+        if (strcmp(what, "program") && GetFileAttributesA(program) == INVALID_FILE_ATTRIBUTES)
+            delete_when_free(settings);
     }
     return 0;
 }

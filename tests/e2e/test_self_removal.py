@@ -350,11 +350,11 @@ class SelfRemoval(GameInstalled, ShortcutCase):
                 self.assertBothKept(folder)
 
     def test_the_interpreter_as_windows_starts_it(self):
-        # Wine's own interpreter behind a stand-in that ends at once without a standard error
-        # that survives each redirection (Windows' may not restore a null one), started 6 s late
-        # too, as when a scanner holds it at its start: the program waits up to 10 s for it to
-        # show that it runs, and both files go.
-        for standin in ("real", "slow"):
+        # An interpreter that ends at once without a standard error that survives each
+        # redirection (Windows' may not restore a null one), started at once and 6 s late, as
+        # when a scanner holds it at its start: the program waits up to 10 s for it to show that
+        # it runs, and both files go.
+        for standin in ("deletes", "slow"):
             with self.case(standin), self.interpreter_replaced() as env:
                 folder = self.new_folder("as_windows", settings(end_del="1"))
                 self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
@@ -416,11 +416,12 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         # command does and goes on once the job has ended its processes (here it deletes the
         # program's file); where the job lets none leave but leaves them running when it
         # closes, the command starts in it and goes on the same; where it lets none leave and
-        # ends them, the command would end with it: both files stay, and nothing is said.
+        # ends them, the command would end with it: both files stay, and nothing is said. The
+        # program reads the job's limits as Windows gives them (faults.c "windows").
         for job, left in (("job-breakaway", [".ini"]), ("job-outlive", [".ini"]), ("job", None)):
             with self.case(job):
                 folder = self.new_folder("in_a_job", settings(end_del="1"))
-                facts = self.run_launched(folder, "program", job)
+                facts = self.run_launched(folder, "program", job, fault="windows")
                 self.assertEqual((facts["exit_code"], facts["job_closed"]), (["0"], ["1"]))
                 if left is None:
                     self.assertBothKept(folder)
@@ -477,8 +478,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         program.rename(away)
         try:
             shutil.copy(self.wine.build_dir / "tests" / "e2e" / "standin_cmd.exe", program)
-            # n,b: the stand-in can run Wine's own interpreter (with cmd.exe=b) in its place.
-            yield {"WINEDLLOVERRIDES": self.wine.env["WINEDLLOVERRIDES"] + ";cmd.exe=n,b"}
+            yield {"WINEDLLOVERRIDES": self.wine.env["WINEDLLOVERRIDES"] + ";cmd.exe=n"}
         finally:
             program.unlink(missing_ok=True)
             away.rename(program)

@@ -27,8 +27,8 @@ TEST(FileErrors, WorthWaitingForAnotherProgramsOpenAndTheNameTaken) {
         // A folder, or a file whose deletion is pending (whose attributes Windows refuses too).
         {"denied, a folder or a deletion pending under the name", files::kAccessDenied,
          Entry::Other, false, true},
-        {"denied, nothing under the name (a folder not written)", files::kAccessDenied,
-         Entry::None, false, false},
+        {"denied, nothing under the name (a folder not written)", files::kAccessDenied, Entry::None,
+         false, false},
         {"no such file", 2, Entry::None, false, false},
         {"the name taken", files::kAlreadyExists, Entry::File, false, true},
         {"the name taken, as a file's creation says", files::kFileExists, Entry::Other, false,

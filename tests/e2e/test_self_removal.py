@@ -365,9 +365,9 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         # CreateProcessW as Windows answers (faults.c "windows"): an extended start needs its
         # own size, and the command inherits only the handles of its list. Its output reaches
         # the program, so both files go; a launcher's pipe is not among them, so the launcher
-        # sees its output end with the program.
+        # sees its output end with the program, although the command lives on until then.
         folder = self.new_folder(settings=settings(end_del="1"))
-        facts = self.run_launched(folder, None, "-", fault="windows")
+        facts = self.run_launched(folder, "deletes", "-", fault="windows")
         self.assertEqual((facts["exit_code"], facts["output_end"]), (["0"], ["1"]))
         self.assertTrue((self.wine.desktop() / LINK).is_file())
         self.assertFiles(folder, [])

@@ -326,6 +326,25 @@ class SelfRemoval(GameInstalled, ShortcutCase):
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
                 self.assertFiles(folder, [])
 
+    def test_a_program_file_held_past_the_tries_keeps_the_settings_beside_it(self):
+        # A scanner opens the renamed program while it still runs and holds it past all the
+        # command's tries: the settings file is deleted only once the program's file is gone, so
+        # both stay under their removal names, with their bytes.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        run = self.start_faulty(folder, "late", 3000)
+        try:
+            renamed, = self.wait_until(
+                lambda: len(found := list(folder.glob("Vnt-removal-*.tmp"))) == 1 and found,
+                "the program was not renamed", while_running=run)
+            with self.holding(renamed, "read", "r", milliseconds=60000):
+                self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
+                self.wait_removal_ended()
+        finally:
+            self.kill_vnt(run)
+        self.assertFiles(folder, [renamed.name, renamed.stem + ".ini"])
+        self.assertEqual(renamed.read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual(renamed.with_suffix(".ini").read_bytes(), settings(end_del="1"))
+
     def test_a_folder_without_the_target_keeps_both_files(self):
         # An uninstaller left the key and the folder, or the edition's program has another
         # name: the shortcut is saved as for a missing folder, and both files stay to make a

@@ -40,5 +40,6 @@ RenameResult RenamePatiently(const WideText& from, const WideText& to, unsigned 
     const files::SystemError error = Patiently(
         patienceMs, [&] { return platform::RenameFile(from, to); }, NothingReplaced);
     if (error == files::kSuccess) return RenameResult::Renamed;
-    return files::NameTaken(error) ? RenameResult::NameTaken : RenameResult::Failed;
+    return files::NameTaken(error, platform::EntryAtAsGiven(to)) ? RenameResult::NameTaken
+                                                                 : RenameResult::Failed;
 }

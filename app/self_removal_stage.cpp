@@ -8,6 +8,7 @@
 #include "cleanup/removal.h"
 #include "messages/error_box.h"
 #include "messages/messages.h"
+#include "platform/process.h"
 #include "platform/system.h"
 
 namespace {
@@ -67,19 +68,21 @@ void RestoreProgram(const WideText& programFile, const RemovalName& name,
 // The command that deletes the renamed files once this program has ended, started the best way
 // the system allows, seen running and waiting for that end; nothing when it did not get there.
 // It is terminated when the object ends, unless handed over.
-void StartRemoval(std::optional<platform::SuspendedProcess>& removal, const WideText& interpreter,
+void StartRemoval(std::optional<platform::CommandProcess>& removal, const WideText& interpreter,
                   WideText& command, const WideText& folder) {
+    // Started inside a job that ends it with the program (a launcher's, which forbids leaving
+    // it), the command would be ended before it deleted anything: it is not started there.
+    const platform::OwnJob job = platform::JobOfThisProcess();
+    const bool mayStayInJob =
+        cleanup::OutlivesInsideJob(job.inJob, job.limitsKnown, job.limitFlags);
     const bool started = cleanup::StartCommand(
-        platform::HandleListAvailable(), [&](const cleanup::CommandStart& way) {
+        platform::HandleListAvailable(), mayStayInJob, [&](const cleanup::CommandStart& way) {
             removal.emplace(interpreter, command, folder, way.breakaway, way.onlyItsHandles);
             return removal->Started();
         });
     // A command that ended at once, or was stopped before it could wait (a policy that disables
     // the interpreter, security software), did not take over.
-    if (!started || !removal->Resume() ||
-        !removal->Wrote(cleanup::kWaitingMark, kCommandPatienceMs)) {
-        removal.reset();
-    }
+    if (!started || !removal->Wrote(cleanup::kWaitingMark, kCommandPatienceMs)) removal.reset();
 }
 
 }  // namespace
@@ -113,10 +116,12 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
     const WideText interpreter = systemFolder + L"\\cmd.exe";
     std::vector<WideText> commands;
     std::vector<WideText> notRestored;
+    std::vector<WideText> renamedFiles;
     for (const RemovalName& name : names) {
         commands.push_back(
             cleanup::RemovalCommandLine(systemFolder, name.fileName, name.settingsName));
         notRestored.push_back(messages::WithValue(messages::kProgramNotRestored, name.shownPath));
+        renamedFiles.push_back(name.renamedFile);
     }
     const WideText programFile = paths::ExtendedLengthPath(programPath);
     const WideText settingsFile = paths::ExtendedLengthPath(SettingsPath());
@@ -124,15 +129,12 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
     // The program's file is renamed first (a running program's file may be, and no start can
     // find it by its old name then), to the first name not taken by a file left from before,
     // with the settings file's name beside it free too.
-    std::size_t chosen = 0;
-    for (;; ++chosen) {
-        if (chosen == names.size()) return;
-        if (platform::EntryAt(names[chosen].renamedSettings) != files::Entry::None) continue;
-        const auto renamed =
-            RenamePatiently(programFile, names[chosen].renamedFile, kFilePatienceMs);
-        if (renamed == RenameResult::Renamed) break;
-        if (renamed == RenameResult::Failed) return;
-    }
+    const auto renamed =
+        RenameToFirstFree(programFile, renamedFiles, kFilePatienceMs, [&](std::size_t index) {
+            return platform::EntryAtAsGiven(names[index].renamedSettings) == files::Entry::None;
+        });
+    if (!renamed) return;
+    const std::size_t chosen = *renamed;
     const RemovalName& name = names[chosen];
     // Whatever fails from here on, the command is ended and the program gets its name back, with
     // the same patience (a scanner often opens a file just renamed), before anything is shown.
@@ -140,7 +142,7 @@ void SelfRemovalStage(const settings::Settings& settings, const WideText& instal
         // The command that deletes both runs and waits for this program's end; only then does
         // the settings file take its name for the command, which deletes it once the program's
         // file is gone. This program deletes nothing.
-        std::optional<platform::SuspendedProcess> removal;
+        std::optional<platform::CommandProcess> removal;
         StartRemoval(removal, interpreter, commands[chosen], name.commandFolder);
         if (removal && RenamePatiently(settingsFile, name.renamedSettings, kFilePatienceMs) ==
                            RenameResult::Renamed) {

@@ -301,13 +301,13 @@ bool SaveOntoName(platform::ShellLink& link, const LinkTexts& meant, SavePlaces&
 // path, empty when it could not be renamed.
 WideText SetAside(const WideText& desktop, const WideText& linkPath) {
     // Every temporary name fits a rename: as for a desktop of no length.
+    std::vector<WideText> asides;
     for (const WideText& name : shortcut::TemporaryLinkNames(platform::ProcessId(), 0, 0)) {
-        const WideText aside = paths::ExtendedLengthPath(desktop + L"\\" + name);
-        const RenameResult renamed = RenamePatiently(linkPath, aside, kFilePatienceMs);
-        if (renamed == RenameResult::Renamed) return aside;
-        if (renamed == RenameResult::Failed) break;
+        asides.push_back(paths::ExtendedLengthPath(desktop + L"\\" + name));
     }
-    return {};
+    const auto chosen =
+        RenameToFirstFree(linkPath, asides, kFilePatienceMs, [](std::size_t) { return true; });
+    return chosen ? asides[*chosen] : WideText();
 }
 
 // The shortcut set aside back under its name, where the new one was not kept; else removed.

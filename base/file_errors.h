@@ -33,7 +33,12 @@ enum class Entry {
 // replaces nothing (a delete, a rename onto a free name).
 bool WorthWaiting(SystemError error, Entry replaced);
 
-// True when a rename that replaces nothing failed because its new name is taken.
-inline bool NameTaken(SystemError error) { return error == kAlreadyExists || error == kFileExists; }
+// True when a rename that replaces nothing failed because its new name is taken: the system says
+// so, or refuses access while something is under the name (`atName`, looked up after the
+// failure), as Windows may for a file whose deletion is still pending.
+inline bool NameTaken(SystemError error, Entry atName) {
+    return error == kAlreadyExists || error == kFileExists ||
+           (error == kAccessDenied && atName != Entry::None);
+}
 
 }  // namespace files

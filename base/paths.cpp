@@ -34,4 +34,12 @@ WideText NetworkPathFromModulePath(WideView path) {
     return WideText(path);
 }
 
+WideText NumberedName(WideView stem, std::uint32_t processId, unsigned attempt,
+                      WideView extension) {
+    WideText name(stem);
+    AppendHex(name, processId, 8);
+    if (attempt > 0) name += {L'-', static_cast<wchar_t>(L'0' + attempt % 10)};
+    return name + WideText(extension);
+}
+
 }  // namespace paths

@@ -1,6 +1,8 @@
 // Path rules shared by the settings file, the shortcut and the self-removal.
 #pragma once
 
+#include <cstdint>
+
 #include "base/text.h"
 
 namespace paths {
@@ -22,5 +24,14 @@ WideText ExtendedLengthPath(WideView path);
 // for a program started from "\\server\share\…" read as that network path; any other path is
 // returned as it is.
 WideText NetworkPathFromModulePath(WideView path);
+
+// How many numbered names a program's file may try: a file or folder under a name may be left
+// from an earlier run that had the same process id, or be another program's.
+inline constexpr unsigned kNumberedNameTries = 10;
+
+// The file name a program's file takes at try `attempt` (0 to kNumberedNameTries-1) of a name of
+// its own: `stem`, the process's id in eight hexadecimal digits, then from the second try "-" and
+// the try's digit, then `extension`. No other running program has that id.
+WideText NumberedName(WideView stem, std::uint32_t processId, unsigned attempt, WideView extension);
 
 }  // namespace paths

@@ -1,5 +1,7 @@
 #include "cleanup/removal.h"
 
+#include "base/paths.h"
+
 namespace cleanup {
 
 namespace {
@@ -13,16 +15,6 @@ bool StartsWithDrive(WideView path) {
     return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == L':' && path[2] == L'\\';
 }
 
-WideText RemovalName(std::uint32_t processId, unsigned attempt, WideView extension) {
-    WideText name = L"Vnt-removal-";
-    AppendHex(name, processId, 8);
-    if (attempt > 0) {
-        name += L'-';
-        AppendHex(name, attempt % kRemovalNameTries, 1);
-    }
-    return name + WideText(extension);
-}
-
 // The command's pause between two tries: the system's ping, or where ping can't run (or fails) a
 // count of the interpreter's own, about a second under Wine.
 WideText Pause(WideView systemFolder) {
@@ -34,11 +26,11 @@ WideText Pause(WideView systemFolder) {
 }  // namespace
 
 WideText RemovalFileName(std::uint32_t processId, unsigned attempt) {
-    return RemovalName(processId, attempt, L".tmp");
+    return paths::NumberedName(L"Vnt-removal-", processId, attempt, L".tmp");
 }
 
 WideText RemovalSettingsName(std::uint32_t processId, unsigned attempt) {
-    return RemovalName(processId, attempt, L".ini");
+    return paths::NumberedName(L"Vnt-removal-", processId, attempt, L".ini");
 }
 
 bool FitsAsCommandFolder(WideView folder, WideView fileName) {
@@ -66,7 +58,8 @@ WideText RemovalCommandLine(WideView systemFolder, WideView programName, WideVie
     // own "else": Wine 10's interpreter takes the rest of the line into an "if", Wine 8's follows
     // "||" after a success too. No "@" before a block and a blank before each ")": Wine 8's
     // interpreter needs both. del /F /A: also a read-only, hidden or system file.
-    return L"cmd /D /Q /C \"echo " + WideText(kWaitingMark.begin(), kWaitingMark.end()) +
+    return L"cmd /D /E:ON /V:OFF /Q /C \"echo " +
+           WideText(kWaitingMark.begin(), kWaitingMark.end()) +
            L"& set /p VNT_END= >nul 2>nul & for /L %i in (1,1,30) do (del /F /A " + program +
            L" 2>nul & if exist " + program + L" (" + pause + L") else (del /F /A " + settings +
            L" 2>nul & if exist " + settings + L" (" + pause + L") ) )\"";

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace cleanup {
@@ -29,7 +30,7 @@ inline bool RemovalGoesAhead(WideView endDel, WideView installDir, bool targetEx
 
 // How many names the program's file may try for its removal: a file of the first name may be
 // left from an earlier run that had the same process id.
-inline constexpr unsigned kRemovalNameTries = 10;
+inline constexpr unsigned kRemovalNameTries = paths::kNumberedNameTries;
 
 // The name the program's file takes for its removal at try `attempt` (0 to kRemovalNameTries-1):
 // "Vnt-removal-", the process's id in eight hexadecimal digits, then from the second try "-" and
@@ -68,7 +69,8 @@ inline constexpr std::string_view kWaitingMark = "VNT-WAITING";
 // ping; where ping can't run, a count of the interpreter's own): to delete the program's file
 // while it is there, and once it is gone, the settings file, until both are gone. A settings
 // file is never deleted while the program's file stays. /D: no AutoRun command of the registry
-// runs first.
+// runs first; /E:ON /V:OFF: the loop, "set /p" and "else" need command extensions, and no "!"
+// may be read as delayed expansion, whatever the registry sets for every interpreter.
 WideText RemovalCommandLine(WideView systemFolder, WideView programName, WideView settingsName);
 
 // How the command is started: breaking away from the job the program runs in (a launcher's job
@@ -79,14 +81,32 @@ struct CommandStart {
     bool onlyItsHandles;
 };
 
+// The job limits that decide whether a process started inside the job outlives it
+// (JOBOBJECT_BASIC_LIMIT_INFORMATION's LimitFlags).
+inline constexpr std::uint32_t kSilentBreakawayOk = 0x00001000;  // none of its starts stays in it
+inline constexpr std::uint32_t kKillOnJobClose = 0x00002000;     // its processes end with it
+
+// True when a command started inside the program's job may outlive the program: the program runs
+// in no job, or in one that lets its starts leave by themselves or does not end its processes
+// when it closes (a launcher may still end them, as it may end any process). A job whose limits
+// the system does not give counts as one that ends them.
+inline bool OutlivesInsideJob(bool inJob, bool limitsKnown, std::uint32_t limitFlags) {
+    if (!inJob) return true;
+    if (!limitsKnown) return false;
+    return (limitFlags & kSilentBreakawayOk) || !(limitFlags & kKillOnJobClose);
+}
+
 // Tries `start` (CommandStart -> bool: started) the ways the system may take, best first, until
-// one starts: a job that forbids breaking away refuses the first, a system without the list of
-// handles to inherit (XP) has no use for those that need it. True when one started.
+// one starts: a job that forbids breaking away refuses those that break away, a system without
+// the list of handles to inherit (XP) has no use for those that need it, and where a command
+// started inside the job would end with it (`mayStayInJob` false) none starts it there. True
+// when one started.
 template <typename Start>
-bool StartCommand(bool handleListAvailable, Start start) {
+bool StartCommand(bool handleListAvailable, bool mayStayInJob, Start start) {
     constexpr CommandStart kWays[] = {{true, true}, {false, true}, {true, false}, {false, false}};
     for (const CommandStart& way : kWays) {
         if (way.onlyItsHandles && !handleListAvailable) continue;
+        if (!way.breakaway && !mayStayInJob) continue;
         if (start(way)) return true;
     }
     return false;

@@ -211,16 +211,7 @@ files::SystemError MoveOnto(const WideText& from, const WideText& to) {
 
 files::SystemError RemoveFile(const WideText& path) { return ErrorOf(DeleteFileW(path.c_str())); }
 
-files::Entry EntryAt(const WideText& path) {
-    const DWORD attributes = GetFileAttributesW(ForFileCalls(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        const bool none = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return none ? files::Entry::None : files::Entry::Other;
-    }
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return files::Entry::Other;
-    return attributes & FILE_ATTRIBUTE_READONLY ? files::Entry::ReadOnlyFile : files::Entry::File;
-}
+files::Entry EntryAt(const WideText& path) { return EntryAtAsGiven(ForFileCalls(path)); }
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
@@ -228,168 +219,15 @@ files::SystemError RenameFile(const WideText& from, const WideText& to) {
     return ErrorOf(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
 
-namespace {
-
-// Vista's names, which the XP headers the program is built with lack.
-constexpr DWORD kExtendedStartupInfoPresent = 0x00080000;  // EXTENDED_STARTUPINFO_PRESENT
-constexpr DWORD_PTR kHandleListAttribute = 0x00020002;     // PROC_THREAD_ATTRIBUTE_HANDLE_LIST
-struct StartupInfoEx {                                     // STARTUPINFOEXW
-    STARTUPINFOW StartupInfo;
-    void* lpAttributeList;
-};
-using InitializeListCall = BOOL(WINAPI*)(void*, DWORD, DWORD, SIZE_T*);
-using UpdateListCall = BOOL(WINAPI*)(void*, DWORD, DWORD_PTR, void*, SIZE_T, void*, SIZE_T*);
-using DeleteListCall = void(WINAPI*)(void*);
-
-// The calls of an attribute list, looked up in kernel32; all null where one is missing.
-struct AttributeListCalls {
-    InitializeListCall initialize = nullptr;
-    UpdateListCall update = nullptr;
-    DeleteListCall remove = nullptr;
-};
-
-AttributeListCalls LookUpAttributeListCalls() {
-    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-    const auto find = [kernel32](const char* name) {
-        return reinterpret_cast<void (*)()>(GetProcAddress(kernel32, name));
-    };
-    AttributeListCalls calls;
-    calls.initialize =
-        reinterpret_cast<InitializeListCall>(find("InitializeProcThreadAttributeList"));
-    calls.update = reinterpret_cast<UpdateListCall>(find("UpdateProcThreadAttribute"));
-    calls.remove = reinterpret_cast<DeleteListCall>(find("DeleteProcThreadAttributeList"));
-    if (!calls.initialize || !calls.update || !calls.remove) return {};
-    return calls;
-}
-
-// An attribute list that names the only handles a process start lets the new process inherit;
-// empty (get() null) where the system has none or can't make it. Its memory comes from the
-// process heap, so that making it throws nothing.
-class InheritedHandleList {
-  public:
-    InheritedHandleList(HANDLE first, HANDLE second) : handles_{first, second} {
-        const AttributeListCalls calls = LookUpAttributeListCalls();
-        if (!calls.initialize) return;
-        SIZE_T size = 0;
-        calls.initialize(nullptr, 1, 0, &size);
-        void* list = size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
-        if (!list) return;
-        if (!calls.initialize(list, 1, 0, &size)) {
-            HeapFree(GetProcessHeap(), 0, list);
-            return;
-        }
-        list_ = list;
-        remove_ = calls.remove;
-        if (!calls.update(list_, 0, kHandleListAttribute, handles_, sizeof handles_, nullptr,
-                          nullptr)) {
-            Free();
-        }
+files::Entry EntryAtAsGiven(const WideText& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool none = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return none ? files::Entry::None : files::Entry::Other;
     }
-    InheritedHandleList(const InheritedHandleList&) = delete;
-    InheritedHandleList& operator=(const InheritedHandleList&) = delete;
-    ~InheritedHandleList() { Free(); }
-    void* get() const { return list_; }
-
-  private:
-    void Free() {
-        if (!list_) return;
-        remove_(list_);
-        HeapFree(GetProcessHeap(), 0, list_);
-        list_ = nullptr;
-    }
-    HANDLE handles_[2];  // read by the start, so kept as long as the list
-    void* list_ = nullptr;
-    DeleteListCall remove_ = nullptr;
-};
-
-// A pipe whose end `inherited` (0: the read end, 1: the write end) alone is inheritable.
-bool MakePipe(UniqueHandle& readEnd, UniqueHandle& writeEnd, int inherited) {
-    if (!CreatePipe(readEnd.put(), writeEnd.put(), nullptr, 0)) return false;
-    const HANDLE end = inherited == 0 ? readEnd.get() : writeEnd.get();
-    return SetHandleInformation(end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-}
-
-}  // namespace
-
-bool HandleListAvailable() { return LookUpAttributeListCalls().initialize != nullptr; }
-
-SuspendedProcess::SuspendedProcess(const WideText& program, WideText& commandLine,
-                                   const WideText& folder, bool breakaway, bool onlyItsHandles) {
-    // Only the command's ends are inheritable: its input ends when this process does, and its
-    // output ends when it does.
-    UniqueHandle inputRead;
-    UniqueHandle inputWrite;
-    UniqueHandle outputRead;
-    UniqueHandle outputWrite;
-    if (!MakePipe(inputRead, inputWrite, 0) || !MakePipe(outputRead, outputWrite, 1)) return;
-    StartupInfoEx startup = {};
-    startup.StartupInfo.cb = sizeof startup.StartupInfo;
-    startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-    startup.StartupInfo.wShowWindow = SW_HIDE;
-    startup.StartupInfo.hStdInput = inputRead.get();
-    startup.StartupInfo.hStdOutput = outputWrite.get();
-    DWORD creation = CREATE_SUSPENDED | CREATE_NO_WINDOW;
-    if (breakaway) creation |= CREATE_BREAKAWAY_FROM_JOB;
-    std::optional<InheritedHandleList> list;
-    if (onlyItsHandles) {
-        list.emplace(inputRead.get(), outputWrite.get());
-        if (!list->get()) return;
-        startup.StartupInfo.cb = sizeof startup;
-        startup.lpAttributeList = list->get();
-        creation |= kExtendedStartupInfoPresent;
-    }
-    PROCESS_INFORMATION started = {};
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creation,
-                       nullptr, folder.c_str(), &startup.StartupInfo, &started)) {
-        process_.reset(started.hProcess);
-        thread_.reset(started.hThread);
-        inputEnd_.reset(inputWrite.release());
-        outputEnd_.reset(outputRead.release());
-    }
-}
-
-SuspendedProcess::~SuspendedProcess() {
-    // Not handed over, it is still waiting for its input to end, or has not begun: it has done
-    // nothing yet. Its end is awaited before its input closes.
-    if (process_ && inputEnd_) {
-        TerminateProcess(process_.get(), 1);
-        WaitForSingleObject(process_.get(), 5000);
-    }
-}
-
-bool SuspendedProcess::Resume() {
-    return process_ && ResumeThread(thread_.get()) != static_cast<DWORD>(-1);
-}
-
-bool SuspendedProcess::Wrote(std::string_view mark, unsigned patienceMs) {
-    constexpr DWORD kPauseMs = 20;
-    std::size_t matched = 0;
-    for (DWORD waited = 0; matched < mark.size();) {
-        DWORD available = 0;
-        // Fails once the process has ended and no copy of its output's write end is left.
-        if (!PeekNamedPipe(outputEnd_.get(), nullptr, 0, nullptr, &available, nullptr))
-            return false;
-        if (available == 0) {
-            if (waited >= patienceMs) return false;
-            Sleep(kPauseMs);
-            waited += kPauseMs;
-            continue;
-        }
-        char byte = 0;
-        DWORD got = 0;
-        if (!ReadFile(outputEnd_.get(), &byte, 1, &got, nullptr) || got != 1 ||
-            byte != mark[matched]) {
-            return false;
-        }
-        ++matched;
-    }
-    return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
-}
-
-void SuspendedProcess::HandOver() {
-    // The write end is left open on purpose: the system closes it when this process ends, and
-    // that is the command's signal to begin.
-    inputEnd_.release();
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return files::Entry::Other;
+    return attributes & FILE_ATTRIBUTE_READONLY ? files::Entry::ReadOnlyFile : files::Entry::File;
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Thin calls into Windows: the DLL search, the process and its mutex, files, the locale, COM
-// and starting the removal's command.
+// Thin calls into Windows: the DLL search, the process and its mutex, files, the locale and
+// COM.
 #pragma once
 
 #include <cstdint>
@@ -131,43 +131,7 @@ void Pause(unsigned milliseconds);
 // new name is there).
 files::SystemError RenameFile(const WideText& from, const WideText& to);
 
-// True when the system can start a process that inherits only a list of handles
-// (PROC_THREAD_ATTRIBUTE_HANDLE_LIST: Vista on), looked up at run time.
-bool HandleListAvailable();
-
-// A process of `program` started suspended, hidden and without a console window
-// (CREATE_NO_WINDOW), in `folder`. Its standard input is the read end of a pipe whose write end
-// only this process holds, and which closes when this process ends; its standard output is the
-// write end of a second pipe that only this process reads. With `onlyItsHandles`, those two
-// pipe ends are all it inherits (PROC_THREAD_ATTRIBUTE_HANDLE_LIST, where HandleListAvailable);
-// without, it also inherits every inheritable handle this process was given (a launcher's
-// output pipe, say). With `breakaway`, it leaves the job this process runs in
-// (CREATE_BREAKAWAY_FROM_JOB), which a job that forbids it refuses: the start fails then. Once
-// resumed, it runs at once; it is terminated when this object ends unless it was handed over.
-class SuspendedProcess {
-  public:
-    // CreateProcessW may write into `commandLine`.
-    SuspendedProcess(const WideText& program, WideText& commandLine, const WideText& folder,
-                     bool breakaway, bool onlyItsHandles);
-    SuspendedProcess(const SuspendedProcess&) = delete;
-    SuspendedProcess& operator=(const SuspendedProcess&) = delete;
-    ~SuspendedProcess();
-    bool Started() const { return static_cast<bool>(process_); }
-    // Lets it run; false when the system did not.
-    bool Resume();
-    // True once it has written `mark` first on its output and still runs, within `patienceMs`
-    // milliseconds; false when it wrote something else, ended or closed its output first, or
-    // wrote nothing in time.
-    bool Wrote(std::string_view mark, unsigned patienceMs);
-    // Lets it go on after this object: the write end of its input stays open until this
-    // process ends.
-    void HandOver();
-
-  private:
-    UniqueHandle process_;
-    UniqueHandle thread_;
-    UniqueHandle inputEnd_;   // given up when the process is handed over
-    UniqueHandle outputEnd_;  // what it writes
-};
+// EntryAt, for a path taken as given.
+files::Entry EntryAtAsGiven(const WideText& path);
 
 }  // namespace platform

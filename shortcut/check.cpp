@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/paths.h"
+
 namespace shortcut {
 
 namespace {
@@ -79,13 +81,6 @@ LostFields Compare(const LinkFacts& meant, const LinkFacts& read) {
 
 namespace {
 
-WideText LongTemporaryName(std::uint32_t processId, unsigned attempt) {
-    WideText name = L"Vnt-shortcut-";
-    AppendHex(name, processId, 8);
-    if (attempt > 0) name += {L'-', static_cast<wchar_t>(L'0' + attempt)};
-    return name + L".tmp";
-}
-
 WideText ShortTemporaryName(unsigned attempt) {
     return L"Vnt-" + WideText(1, static_cast<wchar_t>(L'0' + attempt)) + L".tmp";
 }
@@ -100,7 +95,7 @@ std::vector<WideText> TemporaryLinkNames(std::uint32_t processId, std::size_t de
     std::vector<WideText> names;
     std::vector<WideText> longNames;
     for (unsigned attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        WideText longName = LongTemporaryName(processId, attempt);
+        WideText longName = paths::NumberedName(L"Vnt-shortcut-", processId, attempt, L".tmp");
         WideText shortName = ShortTemporaryName(attempt);
         if (fits(longName)) {
             names.push_back(longName);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/file_id.h"
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace shortcut {
@@ -65,7 +66,7 @@ inline constexpr std::size_t kLongestLinkPath = 259;
 
 // How many temporary names a save may try: a file or folder under a name may be left from an
 // earlier run that was killed, or be another program's.
-inline constexpr unsigned kTemporaryNameTries = 10;
+inline constexpr unsigned kTemporaryNameTries = paths::kNumberedNameTries;
 
 // The file names, in the desktop folder (a path of `desktopLength` characters, to which "\" and
 // the name are joined), that a shortcut is saved under until its file has been read back, in the

@@ -7,12 +7,21 @@
  *
  *   read N     ReadFile reads at most N bytes the first time, then fails (a disk or a network
  *              file that stops answering part-way).
- *   resume     ResumeThread fails.
  *   hold N     MoveFileExW, once it renamed a file to a "Vnt-removal-" name, opens the renamed
  *              file without delete sharing for N milliseconds, as a scanner that looks at a
  *              file just renamed.
- *   late N     ResumeThread resumes, then the program waits N milliseconds: a program that ends
- *              later than the command it started.
+ *   late N     CreateProcessW starts the process, then the program waits N milliseconds: a
+ *              program that ends later than the command it started.
+ *   killed     CreateProcessW starts the process, then the program is ended at once (Task
+ *              Manager, a launcher that ends it), before it could do anything more.
+ *   windows    CreateProcessW as Windows' (Vista on) answers where Wine's is more lenient: an
+ *              extended start (EXTENDED_STARTUPINFO_PRESENT) whose size is not STARTUPINFOEXW's
+ *              is refused with ERROR_INVALID_PARAMETER, and a start with a list of handles to
+ *              inherit (PROC_THREAD_ATTRIBUTE_HANDLE_LIST, seen through the program's look-up of
+ *              UpdateProcThreadAttribute) passes on only those: no other inheritable handle,
+ *              and no standard handle that the list does not name. QueryInformationJobObject
+ *              of the program's own job gives the limit flags the launcher set (launcher.c
+ *              passes them on in VNT_JOB_LIMITS), which Wine's gives back as none.
  *   unmade     CreateWindowExA makes no button (the system has no memory left for it), so that
  *              the window the button belongs in fails its WM_CREATE; that window then gets
  *              WM_DESTROY before its creation returns, as Windows sends it (Wine 8 does not).
@@ -24,6 +33,7 @@
  *   nomem      once MoveFileExW has renamed a file to a "Vnt-removal-" name, the program's next
  *              malloc, calloc or realloc fails: the memory runs out for a moment while the
  *              program's file has its temporary name. */
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 // windows.h first: the shell header needs its types.
@@ -34,12 +44,13 @@
 enum {
     FAULT_NONE,
     FAULT_READ,
-    FAULT_RESUME,
     FAULT_HOLD,
     FAULT_LATE,
     FAULT_UNMADE,
     FAULT_SCAN,
-    FAULT_NOMEM
+    FAULT_NOMEM,
+    FAULT_KILLED,
+    FAULT_WINDOWS
 };
 
 typedef struct {
@@ -51,8 +62,8 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"",     "read",   "resume", "hold",
-                                        "late", "unmade", "scan",   "nomem"};
+    static const char* const names[] = {"",     "read",  "hold",   "late",   "unmade",
+                                        "scan", "nomem", "killed", "windows"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
             armed.fault = i;
@@ -69,11 +80,9 @@ __declspec(dllexport) LRESULT CALLBACK faults_hook(int code, WPARAM wp, LPARAM l
 }
 
 typedef BOOL(WINAPI* ReadFn)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
-typedef DWORD(WINAPI* ResumeFn)(HANDLE);
 typedef BOOL(WINAPI* MoveFn)(LPCWSTR, LPCWSTR, DWORD);
 typedef HRESULT(WINAPI* CreateFn)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
 static ReadFn real_read;
-static ResumeFn real_resume;
 static MoveFn real_move;
 static CreateFn real_create;
 static LONG reads;
@@ -88,16 +97,133 @@ static BOOL WINAPI read_then_fail(HANDLE file, LPVOID buffer, DWORD size, LPDWOR
     return real_read(file, buffer, size < armed.number ? size : armed.number, got, overlapped);
 }
 
-static DWORD WINAPI resume_fails(HANDLE thread) {
-    (void)thread;
-    SetLastError(ERROR_ACCESS_DENIED);
-    return (DWORD)-1;
+typedef BOOL(WINAPI* CreateProcessFn)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                                      BOOL, DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW,
+                                      LPPROCESS_INFORMATION);
+static CreateProcessFn real_create_process;
+
+static BOOL WINAPI start_then_wait(LPCWSTR application, LPWSTR command,
+                                   LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
+                                   BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder,
+                                   LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+    BOOL made = real_create_process(application, command, process, thread, inherit, flags,
+                                    environment, folder, startup, started);
+    if (made) Sleep(armed.number);
+    return made;
 }
 
-static DWORD WINAPI resume_then_wait(HANDLE thread) {
-    DWORD count = real_resume(thread);
-    Sleep(armed.number);
-    return count;
+static BOOL WINAPI start_then_end(LPCWSTR application, LPWSTR command,
+                                  LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
+                                  BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder,
+                                  LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+    BOOL made = real_create_process(application, command, process, thread, inherit, flags,
+                                    environment, folder, startup, started);
+    if (made) TerminateProcess(GetCurrentProcess(), 1);
+    return made;
+}
+
+/* ---- windows: CreateProcessW as Windows answers an extended start ---- */
+
+#define EXTENDED_STARTUP 0x00080000u /* EXTENDED_STARTUPINFO_PRESENT */
+#define HANDLE_LIST 0x00020002u      /* PROC_THREAD_ATTRIBUTE_HANDLE_LIST */
+#define MAX_LISTED 16
+
+typedef struct {
+    STARTUPINFOW StartupInfo;
+    void* lpAttributeList;
+} StartupEx; /* STARTUPINFOEXW */
+
+typedef BOOL(WINAPI* UpdateFn)(void*, DWORD, DWORD_PTR, void*, SIZE_T, void*, SIZE_T*);
+typedef FARPROC(WINAPI* LookUpFn)(HMODULE, LPCSTR);
+static UpdateFn real_update;
+static LookUpFn real_look_up;
+static void* listed_in; /* the attribute list that names the handles below */
+static HANDLE listed[MAX_LISTED];
+static int listed_count;
+
+static BOOL WINAPI update_and_record(void* list, DWORD flags, DWORD_PTR attribute, void* value,
+                                     SIZE_T size, void* previous, SIZE_T* returned) {
+    BOOL updated = real_update(list, flags, attribute, value, size, previous, returned);
+    if (updated && attribute == HANDLE_LIST && size / sizeof(HANDLE) <= MAX_LISTED) {
+        listed_in = list;
+        listed_count = (int)(size / sizeof(HANDLE));
+        memcpy(listed, value, listed_count * sizeof(HANDLE));
+    }
+    return updated;
+}
+
+static FARPROC WINAPI look_up(HMODULE module, LPCSTR name) {
+    FARPROC found = real_look_up(module, name);
+    if (found && !IS_INTRESOURCE(name) && !strcmp(name, "UpdateProcThreadAttribute")) {
+        real_update = (UpdateFn)(void (*)(void))found;
+        return (FARPROC)(void (*)(void))update_and_record;
+    }
+    return found;
+}
+
+static int is_listed(HANDLE handle) {
+    for (int i = 0; i < listed_count; i++)
+        if (listed[i] == handle) return 1;
+    return 0;
+}
+
+typedef BOOL(WINAPI* QueryJobFn)(HANDLE, JOBOBJECTINFOCLASS, LPVOID, DWORD, LPDWORD);
+static QueryJobFn real_query_job;
+
+static BOOL WINAPI query_job_as_windows(HANDLE job, JOBOBJECTINFOCLASS what, LPVOID info,
+                                        DWORD size, LPDWORD returned) {
+    BOOL answered = real_query_job(job, what, info, size, returned);
+    char flags[16];
+    DWORD n = GetEnvironmentVariableA("VNT_JOB_LIMITS", flags, sizeof flags);
+    if (answered && !job && n && n < sizeof flags &&
+        (what == JobObjectBasicLimitInformation || what == JobObjectExtendedLimitInformation))
+        ((JOBOBJECT_BASIC_LIMIT_INFORMATION*)info)->LimitFlags = strtoul(flags, NULL, 16);
+    return answered;
+}
+
+static BOOL WINAPI start_as_windows(LPCWSTR application, LPWSTR command,
+                                    LPSECURITY_ATTRIBUTES process, LPSECURITY_ATTRIBUTES thread,
+                                    BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder,
+                                    LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+    if (!(flags & EXTENDED_STARTUP))
+        return real_create_process(application, command, process, thread, inherit, flags,
+                                   environment, folder, startup, started);
+    if (startup->cb != sizeof(StartupEx)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    StartupEx* extended = (StartupEx*)startup;
+    if (!inherit || !extended->lpAttributeList || extended->lpAttributeList != listed_in)
+        return real_create_process(application, command, process, thread, inherit, flags,
+                                   environment, folder, startup, started);
+    /* A plain start of Wine's, with every inheritable handle the list does not name made
+       uninheritable meanwhile, and no standard handle it does not name. */
+    STARTUPINFOW plain = extended->StartupInfo;
+    plain.cb = sizeof plain;
+    if (plain.dwFlags & STARTF_USESTDHANDLES) {
+        if (!is_listed(plain.hStdInput)) plain.hStdInput = NULL;
+        if (!is_listed(plain.hStdOutput)) plain.hStdOutput = NULL;
+        if (!is_listed(plain.hStdError)) plain.hStdError = NULL;
+    }
+    static HANDLE hidden[4096];
+    int hidden_count = 0;
+    for (DWORD_PTR value = 4; value < 0x10000 && hidden_count < 4096; value += 4) {
+        HANDLE handle = (HANDLE)value;
+        DWORD info;
+        if (is_listed(handle) || !GetHandleInformation(handle, &info) ||
+            !(info & HANDLE_FLAG_INHERIT))
+            continue;
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+        hidden[hidden_count++] = handle;
+    }
+    BOOL made =
+        real_create_process(application, command, process, thread, inherit,
+                            flags & ~EXTENDED_STARTUP, environment, folder, &plain, started);
+    DWORD error = GetLastError();
+    for (int i = 0; i < hidden_count; i++)
+        SetHandleInformation(hidden[i], HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SetLastError(error);
+    return made;
 }
 
 static DWORD WINAPI close_later(LPVOID handle) {
@@ -236,10 +362,6 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         case FAULT_READ:
             real_read = (ReadFn)patch_import("kernel32.dll", "ReadFile", (DWORD_PTR)read_then_fail);
             break;
-        case FAULT_RESUME:
-            real_resume =
-                (ResumeFn)patch_import("kernel32.dll", "ResumeThread", (DWORD_PTR)resume_fails);
-            break;
         case FAULT_HOLD:
             real_move =
                 (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_then_hold);
@@ -253,8 +375,18 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
                 (ReallocFn)patch_import("msvcrt.dll", "realloc", (DWORD_PTR)realloc_or_none);
             break;
         case FAULT_LATE:
-            real_resume =
-                (ResumeFn)patch_import("kernel32.dll", "ResumeThread", (DWORD_PTR)resume_then_wait);
+        case FAULT_KILLED:
+            real_create_process = (CreateProcessFn)patch_import(
+                "kernel32.dll", "CreateProcessW",
+                (DWORD_PTR)(armed.fault == FAULT_LATE ? start_then_wait : start_then_end));
+            break;
+        case FAULT_WINDOWS:
+            real_create_process = (CreateProcessFn)patch_import("kernel32.dll", "CreateProcessW",
+                                                                (DWORD_PTR)start_as_windows);
+            real_look_up =
+                (LookUpFn)patch_import("kernel32.dll", "GetProcAddress", (DWORD_PTR)look_up);
+            real_query_job = (QueryJobFn)patch_import("kernel32.dll", "QueryInformationJobObject",
+                                                      (DWORD_PTR)query_job_as_windows);
             break;
         case FAULT_UNMADE:
             arm_unmade(instance);

@@ -6,7 +6,8 @@
  * waits until GO_FILE exists (each "-" for none); with a FAULT other than "none", arms
  * faults.dll (beside faulty.exe) with FAULT and NUMBER and hooks the program's main thread so
  * that the DLL is loaded there before its first window; then lets it run, waits up to
- * TIMEOUT_MS for its end and prints exit_code=N.
+ * TIMEOUT_MS for its end and prints exit_code=N. The program gets this one's standard handles
+ * (a launcher's output pipe, say) as its own.
  *
  * identity prints the file's volume serial and index as the program reads them:
  * identity=SSSSSSSSIIIIIIIIIIIIIIII (hexadecimal, upper case).  short prints the file's short
@@ -72,9 +73,12 @@ int main(int argc, char** argv) {
     STARTUPINFOA si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(argv[6], command, NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL, &si,
-                        &pi))
+    if (!CreateProcessA(argv[6], command, NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &si, &pi))
         return 1;
     if (strcmp(argv[3], "-")) {
         FILE* out = fopen(argv[3], "w");

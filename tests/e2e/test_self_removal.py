@@ -9,7 +9,6 @@ from test_shortcut import GAME_KEY, LINK, ShortcutCase, settings
 from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
 
 CMD = "C:\\windows\\system32\\cmd.exe"
-CREATE_SUSPENDED = 0x00000004
 CREATE_NO_WINDOW = 0x08000000
 CREATE_BREAKAWAY_FROM_JOB = 0x01000000
 EXTENDED_STARTUPINFO_PRESENT = 0x00080000
@@ -50,6 +49,13 @@ class GameInstalled:
 class SelfRemoval(GameInstalled, ShortcutCase):
     def assertFiles(self, folder, names):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(names))
+
+    def assertBothKept(self, folder, ini=None):
+        """The shortcut saved, and both files under their own names with their bytes."""
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
+        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), ini or settings(end_del="1"))
 
     def run_removal(self, folder, **kwargs):
         """Runs Vnt.exe to its end and waits until the hidden command it started, if any, ended."""
@@ -110,8 +116,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
     def test_a_program_file_held_past_the_patience_keeps_both_files(self):
         folder = self.new_folder(settings=settings(end_del="1"))
         self.run_with_program_held(folder, released=False)
-        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        self.assertBothKept(folder)
 
     def test_a_settings_file_held_open_keeps_both_files(self):
         # Another program reads Vnt.ini without delete sharing: the program's removal, already
@@ -123,10 +128,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
                     self.attrib("+r", folder / "Vnt.ini")
                 with self.holding(folder / "Vnt.ini", "read", "r"):
                     self.run_removal(folder)
-                    self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-                self.assertTrue((self.wine.desktop() / LINK).is_file())
-                self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
-                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+                self.assertBothKept(folder)
                 self.assertEqual("R" in self.attributes(folder / "Vnt.ini"), read_only)
 
     def test_a_folder_too_long_even_in_its_short_form_keeps_both_files(self):
@@ -170,10 +172,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         folder = self.new_folder(settings=settings(end_del="1"))
         with self.system_program_away("cmd.exe"):
             self.run_removal(folder)  # exit code 0: no error box waits
-        self.assertTrue((self.wine.desktop() / LINK).is_file())
-        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
-        self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+        self.assertBothKept(folder)
 
     def test_the_start_of_the_command(self):
         # As the probe saw the program start it: a hidden command in the program's folder that
@@ -188,7 +187,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         self.assertEqual(start["start_application"], [CMD])
         command = start["start_command"][0]
         # /D: no AutoRun command of the registry runs first.
-        self.assertRegex(command, r"^cmd /D ")
+        self.assertRegex(command, r"^cmd /D /E:ON /V:OFF ")
         self.assertRegex(command, r"\bVnt-removal-[0-9A-F]{8}\.tmp\b")
         for folder_text in ("Traced", "tests", "%i &", "(x)"):
             self.assertNotIn(folder_text, command)
@@ -196,8 +195,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         # Out of the program's job where that is allowed, with the list of the handles it
         # inherits (Wine has both).
         self.assertEqual(int(start["start_creation"][0], 16),
-                         CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_BREAKAWAY_FROM_JOB |
-                         EXTENDED_STARTUPINFO_PRESENT)
+                         CREATE_NO_WINDOW | CREATE_BREAKAWAY_FROM_JOB | EXTENDED_STARTUPINFO_PRESENT)
         startup_flags = int(start["start_startup_flags"][0], 16)
         self.assertTrue(startup_flags & STARTF_USESHOWWINDOW, hex(startup_flags))
         self.assertEqual(start["start_show"], [str(SW_HIDE)])
@@ -219,16 +217,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
                 self.run_removal(folder)
                 # "\FLASHPOINTRESISTANCE.EXE", which Wine's shell stores on the current drive.
                 self.assertEqual(self.saved()["Local path"], "C:\\FLASHPOINTRESISTANCE.EXE")
-                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
-
-    def test_a_failed_resume_keeps_both_files(self):
-        folder = self.new_folder(settings=settings(end_del="1"))
-        self.assertEqual(self.run_faulty(folder, "resume", 0), "0")
-        self.wait_removal_ended()
-        self.assertTrue((self.wine.desktop() / LINK).is_file())
-        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+                self.assertBothKept(folder)
 
     def test_a_file_left_with_the_first_name(self):
         # An earlier run of the same process id left its renamed program: the run takes the
@@ -262,10 +251,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
             self.skipTest("chattr +i needs root (CAP_LINUX_IMMUTABLE) and a file system that has it")
         try:
             self.run_removal(folder)
-            self.assertTrue((self.wine.desktop() / LINK).is_file())
-            self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-            self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
-            self.assertEqual(ini.read_bytes(), settings(end_del="1"))
+            self.assertBothKept(folder)
         finally:
             subprocess.run(["chattr", "-i", str(ini)], check=True)
 
@@ -277,8 +263,7 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         with self.holding(folder / "Vnt.ini", "read", "r"):
             self.assertEqual(self.run_faulty(folder, "hold", 1500), "0")
         self.wait_removal_ended()
-        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+        self.assertBothKept(folder)
 
     def test_a_scanner_holds_the_renamed_program_past_the_patience(self):
         # Held past the program's patience, the renamed program stays so, and a box says where.
@@ -341,6 +326,25 @@ class SelfRemoval(GameInstalled, ShortcutCase):
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
                 self.assertFiles(folder, [])
 
+    def test_a_program_file_held_past_the_tries_keeps_the_settings_beside_it(self):
+        # A scanner opens the renamed program while it still runs and holds it past all the
+        # command's tries: the settings file is deleted only once the program's file is gone, so
+        # both stay under their removal names, with their bytes.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        run = self.start_faulty(folder, "late", 3000)
+        try:
+            renamed, = self.wait_until(
+                lambda: len(found := list(folder.glob("Vnt-removal-*.tmp"))) == 1 and found,
+                "the program was not renamed", while_running=run)
+            with self.holding(renamed, "read", "r", milliseconds=60000):
+                self.assertEqual(self.wine.finish_probe(run, RUN_TIMEOUT)["exit_code"], ["0"])
+                self.wait_removal_ended()
+        finally:
+            self.kill_vnt(run)
+        self.assertFiles(folder, [renamed.name, renamed.stem + ".ini"])
+        self.assertEqual(renamed.read_bytes(), self.wine.exe.read_bytes())
+        self.assertEqual(renamed.with_suffix(".ini").read_bytes(), settings(end_del="1"))
+
     def test_a_folder_without_the_target_keeps_both_files(self):
         # An uninstaller left the key and the folder, or the edition's program has another
         # name: the shortcut is saved as for a missing folder, and both files stay to make a
@@ -351,22 +355,52 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         folder = self.new_folder(settings=settings(end_del="1"))
         self.run_removal(folder)  # exit code 0: no box waits
         self.assertEqual(self.saved()["Local path"], "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
-        self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-        self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
-        self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+        self.assertBothKept(folder)
 
     def test_a_command_that_does_not_wait_keeps_both_files(self):
-        # The interpreter starts, then ends at once (security software, a launcher's job), or
-        # says a policy disabled it and waits for a key: it never waits for the program's end,
-        # so nothing is deleted and the program has its name back.
-        for standin in ("exit", "notice"):
+        # The interpreter starts, then ends at once (security software, a launcher's job), says
+        # a policy disabled it and waits for a key, or is stopped right after it showed that it
+        # runs: it never waits for the program's end, so nothing is deleted and the program has
+        # its name back.
+        for standin in ("exit", "notice", "mark"):
             with self.case(standin), self.interpreter_replaced() as env:
                 folder = self.new_folder("not_waiting", settings(end_del="1"))
                 self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
+                self.assertBothKept(folder)
+
+    def test_the_interpreter_as_windows_starts_it(self):
+        # An interpreter that ends at once without a standard error that survives each
+        # redirection (Windows' may not restore a null one), started at once and 6 s late, as
+        # when a scanner holds it at its start: the program waits up to 10 s for it to show that
+        # it runs, and both files go.
+        for standin in ("deletes", "slow"):
+            with self.case(standin), self.interpreter_replaced() as env:
+                folder = self.new_folder("as_windows", settings(end_del="1"))
+                self.run_removal(folder, extra_env=dict(env, VNT_STANDIN=standin))
                 self.assertTrue((self.wine.desktop() / LINK).is_file())
-                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"])
-                self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
-                self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
+                self.assertFiles(folder, [])
+
+    def test_a_start_as_windows_makes_it(self):
+        # CreateProcessW as Windows answers (faults.c "windows"): an extended start needs its
+        # own size, and the command inherits only the handles of its list. Its output reaches
+        # the program, so both files go; a launcher's pipe is not among them, so the launcher
+        # sees its output end with the program, although the command lives on until then.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        facts = self.run_launched(folder, "deletes", "-", fault="windows")
+        self.assertEqual((facts["exit_code"], facts["output_end"]), (["0"], ["1"]))
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, [])
+
+    def test_a_program_ended_as_it_starts_the_command(self):
+        # Ended (Task Manager, a launcher) right after it started the command: the command runs
+        # on by itself, nothing is left running, and it deletes the program's file; the settings
+        # file, not yet renamed for it, stays as it was.
+        folder = self.new_folder(settings=settings(end_del="1"))
+        self.assertEqual(self.run_faulty(folder, "killed", 0), "1")
+        self.wait_removal_ended()
+        self.assertTrue((self.wine.desktop() / LINK).is_file())
+        self.assertFiles(folder, ["Vnt.ini"])
+        self.assertEqual((folder / "Vnt.ini").read_bytes(), settings(end_del="1"))
 
     def test_a_command_stopped_after_the_programs_end_leaves_the_settings(self):
         # Stopped once the program has ended, before it deleted anything or between the
@@ -391,23 +425,28 @@ class SelfRemoval(GameInstalled, ShortcutCase):
         # A launcher gives the program a pipe as its output and waits for its end: the command,
         # which lives on after the program, holds none of the program's handles.
         folder = self.new_folder(settings=settings(end_del="1"))
-        facts = self.run_launched(folder, "stopped")
+        facts = self.run_launched(folder, "stopped", "-")
         self.assertEqual(facts["exit_code"], ["0"])
         self.assertEqual(facts["output_end"], ["1"])
         self.assertEqual(len(list(folder.glob("Vnt-removal-*.ini"))), 1)  # the command took over
 
-    def test_a_launchers_job_that_ends_its_processes(self):
-        # The launcher runs the program in a job that ends every process in it once the program
-        # has ended. Where the job lets processes leave it, the command does and goes on (here
-        # it deletes the program's file after the job's end); where the job forbids that, the
-        # command starts in it and is ended with it: the settings stay beside the program's file.
-        for job, left in (("job-breakaway", [".ini"]), ("job", [".ini", ".tmp"])):
+    def test_a_launchers_job(self):
+        # The launcher runs the program in a job. Where the job lets processes leave it, the
+        # command does and goes on once the job has ended its processes (here it deletes the
+        # program's file); where the job lets none leave but leaves them running when it
+        # closes, the command starts in it and goes on the same; where it lets none leave and
+        # ends them, the command would end with it: both files stay, and nothing is said. The
+        # program reads the job's limits as Windows gives them (faults.c "windows").
+        for job, left in (("job-breakaway", [".ini"]), ("job-outlive", [".ini"]), ("job", None)):
             with self.case(job):
                 folder = self.new_folder("in_a_job", settings(end_del="1"))
-                facts = self.run_launched(folder, "program", job)
+                facts = self.run_launched(folder, "program", job, fault="windows")
                 self.assertEqual((facts["exit_code"], facts["job_closed"]), (["0"], ["1"]))
-                self.assertEqual(sorted(p.suffix for p in folder.iterdir()), left)
-                self.assertTrue((self.wine.desktop() / LINK).is_file())
+                if left is None:
+                    self.assertBothKept(folder)
+                else:
+                    self.assertEqual(sorted(p.suffix for p in folder.iterdir()), left)
+                    self.assertTrue((self.wine.desktop() / LINK).is_file())
 
     def test_memory_that_runs_out_after_the_rename(self):
         # Once the program's file has its temporary name, the removal needs no more memory: the
@@ -421,10 +460,11 @@ class SelfRemoval(GameInstalled, ShortcutCase):
                         stack.enter_context(self.holding(folder / "Vnt.ini", "read", "r"))
                     self.assertEqual(self.run_faulty(folder, "nomem", 0), "0")
                 self.wait_removal_ended()
-                self.assertTrue((self.wine.desktop() / LINK).is_file())
-                self.assertFiles(folder, ["Vnt.exe", "Vnt.ini"] if held else [])
                 if held:
-                    self.assertEqual((folder / "Vnt.exe").read_bytes(), self.wine.exe.read_bytes())
+                    self.assertBothKept(folder)
+                else:
+                    self.assertTrue((self.wine.desktop() / LINK).is_file())
+                    self.assertFiles(folder, [])
 
     def test_a_settings_file_held_with_every_sharing_goes_with_the_program(self):
         # An editor or a scanner holds Vnt.ini allowing its deletion, for 6 s: both files go,
@@ -462,16 +502,24 @@ class SelfRemoval(GameInstalled, ShortcutCase):
             program.unlink(missing_ok=True)
             away.rename(program)
 
-    def run_launched(self, folder, standin, *launcher_args):
-        """Runs Vnt.exe through launcher.exe (with `launcher_args` after its path) and the
-        stand-in interpreter `standin`, held after the program's end until the launcher has
-        ended; the launcher's facts, once the command has ended too."""
+    def run_launched(self, folder, standin, job, fault=None):
+        """Runs Vnt.exe through launcher.exe in `job` (see launcher.c; "-" for none), through
+        faulty.exe with `fault` armed where given, and with the stand-in interpreter `standin`
+        (None: Wine's own), held after the program's end until the launcher has ended; the
+        launcher's facts, once the command has ended too."""
         go = self.wine.prefix / "drive_c" / "standin-go"
         go.unlink(missing_ok=True)
-        with self.interpreter_replaced() as env:
-            env = dict(env, VNT_STANDIN=standin, VNT_STANDIN_GO=self.wine.windows_path(go))
-            run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, self.exe_path(folder),
-                                  *launcher_args, extra_env=env)
+        program = [self.exe_path(folder)]
+        if fault:
+            program = [self.wine.tool("faulty.exe"), fault, 0, "-", "-", RUN_TIMEOUT * 1000,
+                       *program]
+        with contextlib.ExitStack() as stack:
+            env = {}
+            if standin:
+                env = dict(stack.enter_context(self.interpreter_replaced()), VNT_STANDIN=standin,
+                           VNT_STANDIN_GO=self.wine.windows_path(go))
+            run = self.start_tool("launcher.exe", RUN_TIMEOUT * 1000, job, *program,
+                                  extra_env=env)
             try:
                 facts = self.wine.finish_probe(run, RUN_TIMEOUT + 30)
             finally:

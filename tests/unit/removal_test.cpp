@@ -94,6 +94,9 @@ TEST(Removal, CommandLineIsOneQuotedCommandWithoutAutoRun) {
     EXPECT_EQ(command.rfind(L"cmd /D ", 0), 0u) << testing::PrintToString(command);
     EXPECT_NE(command.find(L" /C \""), WideText::npos) << testing::PrintToString(command);
     EXPECT_EQ(command.back(), L'"');
+    // The loop, "set /p" and "else" need command extensions, and no "!" is delayed expansion,
+    // whatever the registry sets for every interpreter.
+    EXPECT_EQ(command.rfind(L"cmd /D /E:ON /V:OFF ", 0), 0u) << testing::PrintToString(command);
 }
 
 TEST(Removal, CommandLineNamesOnlyTheFilesAndTheSystemFolder) {
@@ -114,73 +117,117 @@ TEST(Removal, CommandLineNamesOnlyTheFilesAndTheSystemFolder) {
         << testing::PrintToString(command);
 }
 
-TEST(Removal, CommandShowsItRunsBeforeItWaitsAndDeletesTheSettingsAfterTheProgram) {
-    // The order the program's safety rests on: the mark, the wait for the program's end, the
-    // program's file, and the settings file only where the program's file is gone.
-    const WideText command =
-        cleanup::RemovalCommandLine(L"C:\\windows\\system32", kProgram, kSettings);
-    const WideText mark(cleanup::kWaitingMark.begin(), cleanup::kWaitingMark.end());
-    const auto at = [&command](const WideText& text) { return command.find(text); };
-    const std::size_t echo = at(L"echo " + mark + L"&");
-    const std::size_t wait = at(L"set /p ");
-    const std::size_t deleteProgram = at(L"del /F /A " + kProgram);
-    const std::size_t otherwise = at(L"if exist " + kProgram + L" (");
-    const std::size_t deleteSettings = at(L"del /F /A " + kSettings);
-    ASSERT_NE(echo, WideText::npos) << testing::PrintToString(command);
-    EXPECT_LT(echo, wait);
-    EXPECT_LT(wait, deleteProgram);
-    EXPECT_LT(deleteProgram, otherwise);
-    EXPECT_LT(otherwise, deleteSettings);
-    EXPECT_NE(command.find(L") else (del /F /A " + kSettings), WideText::npos)
-        << testing::PrintToString(command);
-    EXPECT_EQ(command.find(kSettings), deleteSettings + 10);  // named nowhere before
-}
-
 TEST(Removal, CommandStartsTheBestWayTheSystemTakes) {
     // The job the program runs in may forbid breaking away (the start is refused with access
-    // denied), XP has no list of handles to inherit, a system may refuse the list: each start
-    // tried in turn, the first one that starts kept.
+    // denied), XP has no list of handles to inherit, a system may refuse the list, and a command
+    // started inside a job that ends it with the program is not started there: each start tried
+    // in turn, the first one that starts kept.
     using Way = cleanup::CommandStart;
+    using Tried = std::vector<std::pair<bool, bool>>;  // (breakaway, only its handles), in order
+    const Tried kAll = {{true, true}, {false, true}, {true, false}, {false, false}};
     const struct {
         const char* what;
         bool handleList;
+        bool mayStayInJob;
         bool breakawayRefused;
         bool listRefused;
         bool anyStarts;
-        std::vector<std::pair<bool, bool>> tried;  // (breakaway, only its handles), in order
+        bool started;
+        Tried tried;
     } cases[] = {
-        {"Vista on, no job or one that allows it", true, false, false, true, {{true, true}}},
+        {"Vista on, no job or one that allows it",
+         true,
+         true,
+         false,
+         false,
+         true,
+         true,
+         {{true, true}}},
         {"a job that forbids breaking away",
          true,
          true,
+         true,
          false,
+         true,
          true,
          {{true, true}, {false, true}}},
-        {"XP", false, false, false, true, {{true, false}}},
-        {"XP in a job that forbids it", false, true, false, true, {{true, false}, {false, false}}},
-        {"the list refused", true, false, true, true, {{true, true}, {false, true}, {true, false}}},
-        {"both refused",
+        {"XP", false, true, false, false, true, true, {{true, false}}},
+        {"XP in a job that forbids it",
+         false,
+         true,
+         true,
+         false,
+         true,
+         true,
+         {{true, false}, {false, false}}},
+        {"the list refused",
+         true,
+         true,
+         false,
          true,
          true,
          true,
+         {{true, true}, {false, true}, {true, false}}},
+        {"both refused", true, true, true, true, true, true, kAll},
+        {"no interpreter", true, true, false, false, false, false, kAll},
+        {"a job that ends it and forbids breaking away",
          true,
-         {{true, true}, {false, true}, {true, false}, {false, false}}},
-        {"no interpreter",
+         false,
+         true,
+         false,
+         true,
+         false,
+         {{true, true}, {true, false}}},
+        {"XP, a job that ends it and forbids breaking away",
+         false,
+         false,
+         true,
+         false,
+         true,
+         false,
+         {{true, false}}},
+        {"a job that ends it but lets it leave",
          true,
          false,
          false,
          false,
-         {{true, true}, {false, true}, {true, false}, {false, false}}},
+         true,
+         true,
+         {{true, true}}},
     };
     for (const auto& c : cases) {
-        std::vector<std::pair<bool, bool>> tried;
-        const bool started = cleanup::StartCommand(c.handleList, [&](const Way& way) {
-            tried.emplace_back(way.breakaway, way.onlyItsHandles);
-            return c.anyStarts && !(way.breakaway && c.breakawayRefused) &&
-                   !(way.onlyItsHandles && c.listRefused);
-        });
-        EXPECT_EQ(started, c.anyStarts) << c.what;
+        Tried tried;
+        const bool started =
+            cleanup::StartCommand(c.handleList, c.mayStayInJob, [&](const Way& way) {
+                tried.emplace_back(way.breakaway, way.onlyItsHandles);
+                return c.anyStarts && !(way.breakaway && c.breakawayRefused) &&
+                       !(way.onlyItsHandles && c.listRefused);
+            });
+        EXPECT_EQ(started, c.started) << c.what;
         EXPECT_EQ(tried, c.tried) << c.what;
+    }
+}
+
+TEST(Removal, CommandOutlivesTheJobItStartsIn) {
+    const std::uint32_t kill = cleanup::kKillOnJobClose;
+    const std::uint32_t silent = cleanup::kSilentBreakawayOk;
+    constexpr std::uint32_t kBreakawayOk = 0x00000800;  // JOB_OBJECT_LIMIT_BREAKAWAY_OK
+    const struct {
+        const char* what;
+        bool inJob, limitsKnown;
+        std::uint32_t flags;
+        bool outlives;
+    } cases[] = {
+        {"no job", false, false, 0, true},
+        {"a job that leaves its processes", true, true, 0, true},
+        {"a job that ends them when it closes", true, true, kill, false},
+        {"one that ends them, whatever may break away", true, true, kill | kBreakawayOk, false},
+        {"one that ends them, but not its starts, which leave it", true, true, kill | silent, true},
+        {"a job whose limits the system does not give", true, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanup::OutlivesInsideJob(c.inJob, c.limitsKnown, c.flags), c.outlives)
+            << c.what;
     }
 }
 

@@ -62,6 +62,20 @@ class ShortcutCase(WineTestCase):
         self.addCleanup(path.unlink, missing_ok=True)
         return path
 
+    def deep_desktop(self):
+        """The user's desktop folder, until the case ends, a new one of 251 characters, where
+        "A.lnk" fits the link object's 259 and no temporary name does."""
+        deep = self.wine.prefix / "drive_c" / "deep"
+        self.addCleanup(shutil.rmtree, deep, ignore_errors=True)
+        desktop = deep / ("d" * (251 - len("C:\\deep\\")))
+        desktop.mkdir(parents=True, exist_ok=True)
+        self.assertEqual(len(self.wine.windows_path(desktop)), 251)
+        shell_folders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+        self.wine.reg_add(shell_folders, "Desktop", "REG_EXPAND_SZ", self.wine.windows_path(desktop))
+        self.addCleanup(self.wine.reg_add, shell_folders, "Desktop", "REG_EXPAND_SZ",
+                        "%USERPROFILE%\\Desktop")
+        return desktop
+
     def saved(self, name=LINK):
         path = self.wine.desktop() / name
         self.assertTrue(path.is_file(), f"no shortcut {name}: {list(self.wine.desktop().iterdir())}")
@@ -367,16 +381,8 @@ class ALivedInDesktop(ShortcutCase):
         # name is set aside first and comes back when the check fails (a target longer than a
         # program can be started by); where the target is saved again in its short form, the
         # second save owns the file the first made.
-        deep = self.wine.prefix / "drive_c" / "deep"
-        self.addCleanup(shutil.rmtree, deep, ignore_errors=True)
-        desktop = deep / ("d" * (251 - len("C:\\deep\\")))
-        desktop.mkdir(parents=True, exist_ok=True)
+        desktop = self.deep_desktop()
         shown_desktop = self.wine.windows_path(desktop)
-        self.assertEqual(len(shown_desktop), 251)
-        shell_folders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
-        self.wine.reg_add(shell_folders, "Desktop", "REG_EXPAND_SZ", shown_desktop)
-        self.addCleanup(self.wine.reg_add, shell_folders, "Desktop", "REG_EXPAND_SZ",
-                        "%USERPROFILE%\\Desktop")
         exe = "FLASHPOINTRESISTANCE.EXE"
         game = CYRILLIC_GAMES + "\\" + exe
         self.install_game(game)
@@ -411,6 +417,7 @@ class ALivedInDesktop(ShortcutCase):
                 started = (lambda exe: self.start_faulty(folder, "scan", scanner)) if scanner else None
                 if target:
                     self.run_to_end(folder)
+                    self.assertTrue((desktop / "A.lnk").is_file(), list(desktop.iterdir()))
                     self.assertEqual(read_shortcut(desktop / "A.lnk")["Local path"], target)
                     self.assertEqual(sorted(p.name for p in desktop.iterdir()), ["A.lnk"])
                 elif scanner:

@@ -31,6 +31,11 @@ inline constexpr wchar_t kShortcutNotRestored[] =
     L"Impossible d'enregistrer le raccourci %s : l'ancien n'a pas pu reprendre son nom, il se "
     L"trouve dans %s";
 
+// %s: the program's file name. It runs from inside an archive, alone in a temporary folder.
+inline constexpr wchar_t kInsideArchive[] =
+    L"Le programme est lanc\u00E9 depuis une archive : extrayez d'abord tous ses fichiers, puis "
+    L"lancez %s depuis leur dossier";
+
 // %s: the path the program's file has kept since its removal was called off.
 inline constexpr wchar_t kProgramNotRestored[] =
     L"Le programme n'a pas pu reprendre son nom : il se trouve dans %s";

@@ -161,6 +161,18 @@ class Messages(ShortcutCase):
                                  b"x" * (30 * MIB) + b"\r\n")
         return folder, "Mémoire insuffisante.", {"preexec": memory_limit(100 * MIB)}
 
+    def inside_archive(self):
+        # Double-clicked inside its zip: Windows' zip folder put the program alone into the
+        # user's temporary folder.
+        temporary = self.wine.wine("cmd", "/c", "echo", "%TEMP%", check=True).stdout
+        folder = (self.wine.prefix / "drive_c" /
+                  Path(*temporary.decode("ascii").strip()[3:].split("\\")) / "Temp1_Vantrel.zip")
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        shutil.copy(self.wine.exe, folder / "Vnt.exe")
+        return (folder, "Le programme est lancé depuis une archive : extrayez d'abord tous ses "
+                "fichiers, puis lancez Vnt.exe depuis leur dossier.", {})
+
     def program_not_restored(self):
         # The settings file held, the removal is called off; the renamed program is held past
         # the program's patience (faults.dll does it as a scanner would). The name it has is
@@ -199,6 +211,8 @@ class Messages(ShortcutCase):
         "Impossible d'enregistrer le raccourci *path* : l'ancien n'a pas pu reprendre son nom, il "
         "se trouve dans *path*": [shortcut_not_restored],
         "Mémoire insuffisante": [out_of_memory],
+        "Le programme est lancé depuis une archive : extrayez d'abord tous ses fichiers, puis "
+        "lancez *program* depuis leur dossier": [inside_archive],
         "Le programme n'a pas pu reprendre son nom : il se trouve dans *path*":
             [program_not_restored],
     }

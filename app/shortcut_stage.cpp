@@ -195,6 +195,10 @@ class SavePlaces {
           folder_(desktop + L"\\") {}
 
     bool Straight() const { return names_.empty(); }
+    // A file saved straight onto the name that is not kept stays there for the user's shortcut,
+    // set aside, to replace on its way back: the name is never left empty before that.
+    void LeaveStraightFile() { leavesStraightFile_ = true; }
+    bool LeavesStraightFile() const { return leavesStraightFile_; }
 
     // The next place; nothing when every temporary name is taken.
     std::optional<WideText> Next() {
@@ -211,6 +215,7 @@ class SavePlaces {
     const std::vector<WideText> names_;
     const WideText folder_;
     std::size_t next_ = 0;
+    bool leavesStraightFile_ = false;
 };
 
 // A file the shortcut was saved in, removed when the stage ends without having kept it (moved
@@ -242,7 +247,12 @@ class SavedFile {
 SavedFile SaveAtNextPlace(platform::ShellLink& link, SavePlaces& places) {
     const auto path = places.Next();
     if (!path) return {};
-    if (places.Straight()) return link.Save(*path) ? SavedFile(*path) : SavedFile();
+    if (places.Straight()) {
+        if (!link.Save(*path)) return {};
+        SavedFile file(*path);
+        if (places.LeavesStraightFile()) file.Keep();
+        return file;
+    }
     SavedFile file(*path);
     if (!link.Save(*path)) return {};
     return file;
@@ -310,14 +320,23 @@ WideText SetAside(const WideText& desktop, const WideText& linkPath) {
     return chosen ? asides[*chosen] : WideText();
 }
 
-// The shortcut set aside back under its name, where the new one was not kept; else removed.
-void PutBack(const WideText& aside, const WideText& linkPath, bool newKept) {
-    if (aside.empty()) return;
+// The shortcut set aside back under its name, replacing whatever the save left there, where the
+// new one was not kept; else removed. False when it could not get its name back.
+bool PutBack(const WideText& aside, const WideText& linkPath, bool newKept) {
+    if (aside.empty()) return true;
     if (newKept) {
         RemovePatiently(aside, kFilePatienceMs);
-    } else {
-        MovePatiently(aside, linkPath, kFilePatienceMs);
+        return true;
     }
+    return MovePatiently(aside, linkPath, kFilePatienceMs) == files::kSuccess;
+}
+
+// The message that says where the user's shortcut, set aside, stays: under its temporary name
+// in the desktop folder, as the user would look for it.
+WideText NotRestoredMessage(const WideText& desktop, const WideText& linkPath,
+                            const WideText& aside) {
+    const WideText shown = desktop + aside.substr(aside.rfind(L'\\'));
+    return messages::WithValues(messages::kShortcutNotRestored, {linkPath, shown});
 }
 
 }  // namespace
@@ -359,14 +378,21 @@ SavedShortcut ShortcutStage(const settings::Settings& settings, const WideText& 
     if (setsAside && existing != files::Entry::File) throw RunFailure(cannotSave);
     const WideText aside = setsAside ? SetAside(*desktop, longLinkPath) : WideText();
     if (setsAside && aside.empty()) throw RunFailure(cannotSave);
+    if (setsAside) places.LeaveStraightFile();
+    // Whatever happens from here on, the user's shortcut is put back before anything is shown;
+    // where it can't get its name back, the box says where it is.
+    WideText notRestored;
     bool kept = false;
     try {
+        if (setsAside) notRestored = NotRestoredMessage(*desktop, linkPath, aside);
         kept = SaveOntoName(link, meant, places, linkPath, replacing);
     } catch (...) {
-        PutBack(aside, longLinkPath, false);
+        if (!PutBack(aside, longLinkPath, false) && !notRestored.empty()) {
+            throw RunFailure(std::move(notRestored));
+        }
         throw;
     }
-    PutBack(aside, longLinkPath, kept);
+    if (!PutBack(aside, longLinkPath, kept)) throw RunFailure(std::move(notRestored));
     if (!kept) throw RunFailure(cannotSave);
     return saved;
 }

@@ -15,6 +15,19 @@ WideText DirectoryPart(WideView path) {
     return last == WideView::npos ? WideText() : WideText(path.substr(0, last + 1));
 }
 
+std::vector<HoldingFolder> HoldingFolders(WideView folder) {
+    if (!folder.empty() && folder.back() == L'\\') folder.remove_suffix(1);
+    std::vector<HoldingFolder> holding;
+    for (std::size_t end = folder.size(); end > 0;) {
+        const auto slash = folder.rfind(L'\\', end - 1);
+        if (slash == WideView::npos || slash + 1 == end) break;
+        holding.push_back({WideText(folder.substr(0, slash + 1)),
+                           WideText(folder.substr(slash + 1, end - slash - 1))});
+        end = slash;
+    }
+    return holding;
+}
+
 WideText ExtendedLengthPath(WideView path) {
     // Below this length every file call takes the path as it is (CreateDirectory's limit is
     // 248, the lowest).

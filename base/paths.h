@@ -2,10 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/text.h"
 
 namespace paths {
+
+// A folder that holds another, and the name of the folder inside it on the way there.
+struct HoldingFolder {
+    WideText holder;  // ends in "\"
+    WideText name;
+};
+
+// The folders that hold `folder` (a full path, with or without its final "\"), the nearest
+// first: for "C:\a\b" they are "C:\a\" (with "b" inside) and "C:\" (with "a").
+std::vector<HoldingFolder> HoldingFolders(WideView folder);
 
 // Replaces the extension of `path` (from its last "." that comes after every "\" and ":")
 // by `extension`, or appends `extension` when the file name has none.

@@ -7,6 +7,7 @@ set(VNT_RULES_SOURCES
   settings/settings.cpp
   settings/default_file.cpp
   settings/encoding.cpp
+  settings/archive_folder.cpp
   registry/rules.cpp
   shortcut/rules.cpp
   shortcut/check.cpp

@@ -25,6 +25,16 @@ inline constexpr wchar_t kNoDesktop[] = L"Impossible de trouver le dossier du Bu
 inline constexpr wchar_t kBadName[] = L"Nom de raccourci incorrect '%s'";
 // %s: the full path of the shortcut file.
 inline constexpr wchar_t kCannotSave[] = L"Impossible d'enregistrer le raccourci %s";
+// %s: the full path of the shortcut file, then the path the user's shortcut of that name has
+// kept since it was set aside.
+inline constexpr wchar_t kShortcutNotRestored[] =
+    L"Impossible d'enregistrer le raccourci %s : l'ancien n'a pas pu reprendre son nom, il se "
+    L"trouve dans %s";
+
+// %s: the program's file name. It runs from inside an archive, alone in a temporary folder.
+inline constexpr wchar_t kInsideArchive[] =
+    L"Le programme est lanc\u00E9 depuis une archive : extrayez d'abord tous ses fichiers, puis "
+    L"lancez %s depuis leur dossier";
 
 // %s: the path the program's file has kept since its removal was called off.
 inline constexpr wchar_t kProgramNotRestored[] =

@@ -98,7 +98,7 @@ Application::Application(const WideText& runMark, WideText outOfMemory)
 Application::~Application() = default;
 
 HWND ApplicationWindow(Application& application) {
-    Application::State& state = application.state();
+    Application::State& state = *application.state_;
     if (!state.windowTried) state.MakeWindow();
     return state.window.get();
 }

@@ -6,6 +6,9 @@
 
 #include "base/text.h"
 
+// A window's handle, as <windows.h> declares it (HWND), which only the platform's code includes.
+struct HWND__;
+
 namespace platform {
 
 // The application for as long as the object lives. Its window owns the form and the message
@@ -34,11 +37,11 @@ class Application {
     void RequestEnd();
     bool EndRequested() const;
 
-    // The rest, for the platform's windows only (platform/application_window.h).
-    struct State;
-    State& state() { return *state_; }
-
   private:
+    // The application's window is made and handed out only to the platform's own windows
+    // (platform/application_window.h).
+    friend HWND__* ApplicationWindow(Application& application);
+    struct State;
     std::unique_ptr<State> state_;
 };
 

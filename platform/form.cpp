@@ -13,20 +13,17 @@ constexpr int kLabelId = -1;
 constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
 
-ByteText WindowText(HWND window) {
-    char buffer[256] = {};
-    const int length = GetWindowTextA(window, buffer, sizeof buffer);
-    return ByteText(buffer, length > 0 ? length : 0);
-}
-
-// Sizes a label to its text in its font, as a self-sizing label does.
+// Sizes a label to its text in its font, as a self-sizing label does. It runs inside the
+// window's messages, where no exception may go: the text is measured where it is read, with no
+// allocation that could fail.
 void SizeToText(HWND control) {
-    const ByteText text = WindowText(control);
+    char text[256] = {};
+    const int length = GetWindowTextA(control, text, sizeof text);
     const WindowDC dc(control);
     const HGDIOBJ previous = gdi::SelectObject(
         dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
     RECT extent = {};
-    DrawTextA(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent,
+    DrawTextA(dc.get(), text, length > 0 ? length : 0, &extent,
               DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
     gdi::SelectObject(dc.get(), previous);
     SetWindowPos(control, nullptr, 0, 0, extent.right, extent.bottom,

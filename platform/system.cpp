@@ -164,19 +164,39 @@ WideText SystemDirectory() {
 
 std::uint32_t ProcessId() { return GetCurrentProcessId(); }
 
-WideText ShortPath(const WideText& path) {
+namespace {
+
+// The other form of `path` that `convert` (GetShortPathNameW, GetLongPathNameW) gives; empty
+// when it gives none.
+template <typename Convert>
+WideText OtherForm(const WideText& path, Convert convert) {
     const WideText longPath = ForFileCalls(path);
-    const DWORD size = GetShortPathNameW(longPath.c_str(), nullptr, 0);
+    const DWORD size = convert(longPath.c_str(), nullptr, 0);
     if (size == 0) return {};
-    WideText shortPath(size, L'\0');
-    const DWORD length = GetShortPathNameW(longPath.c_str(), shortPath.data(), size);
+    WideText form(size, L'\0');
+    const DWORD length = convert(longPath.c_str(), form.data(), size);
     if (length == 0 || length >= size) return {};
-    shortPath.resize(length);
-    // The "\\?\" of a long path's form stays in its short form; a drive's path does without.
+    form.resize(length);
+    // The "\\?\" of a long path's form stays in the other form; a drive's path does without.
     const WideView prefix = L"\\\\?\\";
-    if (shortPath.size() > 6 && WideView(shortPath).substr(0, 4) == prefix && shortPath[5] == L':')
-        shortPath.erase(0, 4);
-    return shortPath;
+    if (form.size() > 6 && WideView(form).substr(0, 4) == prefix && form[5] == L':')
+        form.erase(0, 4);
+    return form;
+}
+
+}  // namespace
+
+WideText ShortPath(const WideText& path) { return OtherForm(path, GetShortPathNameW); }
+
+WideText LongPath(const WideText& path) {
+    WideText longPath = OtherForm(path, GetLongPathNameW);
+    return longPath.empty() ? path : longPath;
+}
+
+WideText TemporaryFolder() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    return length <= MAX_PATH ? WideText(buffer, length) : WideText();
 }
 
 WideText FullPath(const WideText& path) {

@@ -101,6 +101,14 @@ std::uint32_t ProcessId();
 // characters; empty when the system gives none.
 WideText ShortPath(const WideText& path);
 
+// The long form of an existing file or folder given as a full path (each part as the disk
+// names it, not its 8.3 name), also past 260 characters; `path` itself when the system gives none.
+WideText LongPath(const WideText& path);
+
+// The user's temporary folder as the system gives it (TMP or TEMP, which may be in 8.3 form),
+// ending in "\"; empty when it gives none.
+WideText TemporaryFolder();
+
 // The full path that `path` names from the current folder (GetFullPathNameW); `path` itself when
 // the system gives none.
 WideText FullPath(const WideText& path);

@@ -8,6 +8,8 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <utility>
+
 #include "base/text.h"
 #include "platform/unique.h"
 
@@ -55,12 +57,17 @@ class ComPtr {
     ComPtr() = default;
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (pointer_) pointer_->Release();
-    }
+    ~ComPtr() { reset(); }
     Interface* operator->() const { return pointer_; }
     Interface* get() const { return pointer_; }
-    void** put() { return reinterpret_cast<void**>(&pointer_); }
+    // For an out-parameter, which overwrites the pointer: what was held is released first.
+    void** put() {
+        reset();
+        return reinterpret_cast<void**>(&pointer_);
+    }
+    void reset() {
+        if (Interface* held = std::exchange(pointer_, nullptr)) held->Release();
+    }
     explicit operator bool() const { return pointer_ != nullptr; }
 
     // Asks `source` for this interface; false when it does not have it.

@@ -32,7 +32,9 @@
  *              through a new link object.
  *   nomem      once MoveFileExW has renamed a file to a "Vnt-removal-" name, the program's next
  *              malloc, calloc or realloc fails: the memory runs out for a moment while the
- *              program's file has its temporary name. */
+ *              program's file has its temporary name.
+ *   measure    while a window of the program handles WM_SHOWWINDOW (the form sizes its label
+ *              to its caption then), every malloc, calloc or realloc of the program fails. */
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
@@ -50,7 +52,8 @@ enum {
     FAULT_SCAN,
     FAULT_NOMEM,
     FAULT_KILLED,
-    FAULT_WINDOWS
+    FAULT_WINDOWS,
+    FAULT_MEASURE
 };
 
 typedef struct {
@@ -62,8 +65,8 @@ typedef struct {
 static Armed armed __attribute__((section(".shared"), shared)) = {FAULT_NONE, 0, 0};
 
 __declspec(dllexport) int faults_arm(const char* fault, DWORD number) {
-    static const char* const names[] = {"",     "read",  "hold",   "late",   "unmade",
-                                        "scan", "nomem", "killed", "windows"};
+    static const char* const names[] = {"",      "read",   "hold",    "late",   "unmade",
+                                        "scan",  "nomem",  "killed",  "windows", "measure"};
     for (int i = 1; i < (int)(sizeof names / sizeof names[0]); i++) {
         if (!strcmp(fault, names[i])) {
             armed.fault = i;
@@ -279,13 +282,16 @@ static LRESULT CALLBACK destroyed_when_create_fails(HWND window, UINT message, W
     return result;
 }
 
-/* Each top-level window of the program's own classes goes through the procedure above. */
+/* The procedure that the program's top-level windows go through (subclass_created). */
+static WNDPROC wrapping_procedure;
+
+/* Each top-level window of the program's own classes goes through wrapping_procedure. */
 static LRESULT CALLBACK subclass_created(int code, WPARAM wp, LPARAM lp) {
     const CREATESTRUCTA* created = code == HCBT_CREATEWND ? ((CBT_CREATEWNDA*)lp)->lpcs : NULL;
     if (created && created->hInstance == GetModuleHandleA(NULL) && !(created->style & WS_CHILD)) {
         HWND window = (HWND)wp;
         SetPropA(window, procedure_property, (HANDLE)GetWindowLongPtrA(window, GWLP_WNDPROC));
-        SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)destroyed_when_create_fails);
+        SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)wrapping_procedure);
     }
     return CallNextHookEx(creation_hook, code, wp, lp);
 }
@@ -293,6 +299,7 @@ static LRESULT CALLBACK subclass_created(int code, WPARAM wp, LPARAM lp) {
 static void arm_unmade(HINSTANCE instance) {
     real_create_window = (CreateWindowFn)patch_import("user32.dll", "CreateWindowExA",
                                                       (DWORD_PTR)create_window_but_button);
+    wrapping_procedure = destroyed_when_create_fails;
     creation_hook = SetWindowsHookExA(WH_CBT, subclass_created, instance, GetCurrentThreadId());
 }
 
@@ -342,8 +349,13 @@ static BOOL WINAPI move_then_no_memory(LPCWSTR from, LPCWSTR to, DWORD flags) {
     return moved;
 }
 
-/* True for the one allocation that fails. */
-static int fails_now(void) { return InterlockedCompareExchange(&memory_gone, 2, 1) == 1; }
+/* measure: the count of WM_SHOWWINDOW messages being handled. */
+static volatile LONG showing;
+
+/* True for an allocation that fails: nomem's one, or measure's while a window is shown. */
+static int fails_now(void) {
+    return showing > 0 || InterlockedCompareExchange(&memory_gone, 2, 1) == 1;
+}
 
 static void* malloc_or_none(size_t size) { return fails_now() ? NULL : real_malloc(size); }
 
@@ -353,6 +365,22 @@ static void* calloc_or_none(size_t count, size_t size) {
 
 static void* realloc_or_none(void* block, size_t size) {
     return fails_now() ? NULL : real_realloc(block, size);
+}
+
+static LRESULT CALLBACK no_memory_while_shown(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    WNDPROC procedure = (WNDPROC)(DWORD_PTR)GetPropA(window, procedure_property);
+    int shown = message == WM_SHOWWINDOW && wp;
+    if (shown) InterlockedIncrement(&showing);
+    LRESULT result = CallWindowProcA(procedure, window, message, wp, lp);
+    if (shown) InterlockedDecrement(&showing);
+    if (message == WM_NCDESTROY) RemovePropA(window, procedure_property);
+    return result;
+}
+
+static void patch_allocations(void) {
+    real_malloc = (MallocFn)patch_import("msvcrt.dll", "malloc", (DWORD_PTR)malloc_or_none);
+    real_calloc = (CallocFn)patch_import("msvcrt.dll", "calloc", (DWORD_PTR)calloc_or_none);
+    real_realloc = (ReallocFn)patch_import("msvcrt.dll", "realloc", (DWORD_PTR)realloc_or_none);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
@@ -369,10 +397,13 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         case FAULT_NOMEM:
             real_move =
                 (MoveFn)patch_import("kernel32.dll", "MoveFileExW", (DWORD_PTR)move_then_no_memory);
-            real_malloc = (MallocFn)patch_import("msvcrt.dll", "malloc", (DWORD_PTR)malloc_or_none);
-            real_calloc = (CallocFn)patch_import("msvcrt.dll", "calloc", (DWORD_PTR)calloc_or_none);
-            real_realloc =
-                (ReallocFn)patch_import("msvcrt.dll", "realloc", (DWORD_PTR)realloc_or_none);
+            patch_allocations();
+            break;
+        case FAULT_MEASURE:
+            patch_allocations();
+            wrapping_procedure = no_memory_while_shown;
+            creation_hook =
+                SetWindowsHookExA(WH_CBT, subclass_created, instance, GetCurrentThreadId());
             break;
         case FAULT_LATE:
         case FAULT_KILLED:

@@ -19,6 +19,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+// windows.h first: the shell header needs its types.
+#include <shellapi.h>
 
 typedef int (*ArmFn)(const char*, DWORD);
 
@@ -34,11 +36,15 @@ static int identity(const char* path) {
     return 0;
 }
 
-static int short_path(const char* path) {
-    char shortened[MAX_PATH];
-    DWORD n = GetShortPathNameA(path, shortened, MAX_PATH);
+/* The path is read from the wide command line: as an ANSI argument it would lose the letters
+ * outside the code page, which the short form is for. */
+static int short_path(void) {
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t shortened[MAX_PATH];
+    DWORD n = args && count == 3 ? GetShortPathNameW(args[2], shortened, MAX_PATH) : 0;
     if (!n || n >= MAX_PATH) return 1;
-    printf("short=%s\n", shortened);
+    printf("short=%ls\n", shortened);
     return 0;
 }
 
@@ -54,7 +60,7 @@ static HMODULE load_faults(void) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "identity")) return identity(argv[2]);
-    if (argc == 3 && !strcmp(argv[1], "short")) return short_path(argv[2]);
+    if (argc == 3 && !strcmp(argv[1], "short")) return short_path();
     if (argc != 7) return 2;
     const char* fault = argv[1];
     DWORD timeout = strtoul(argv[5], NULL, 10);

@@ -160,6 +160,21 @@ class Failures(WineTestCase):
         finally:
             self.kill_vnt(run)
 
+    def test_no_memory_while_the_window_sizes_its_label(self):
+        # Every allocation fails while the window is being shown (faults.dll), when it sizes its
+        # label to its caption: the window comes all the same, its label sized to its text, and
+        # waits for OK; the run then ends well.
+        from test_self_removal import start_faulty  # which imports this module
+        folder = self.failing_folder()
+        box, window = self.run_failing(
+            folder, started=lambda exe: start_faulty(self.wine, exe, "measure", 0))
+        path = self.wine.windows_path(folder / "Vnt.ini")
+        self.assertErrorBox(box, f"Impossible de créer le fichier {path}.")
+        label = window["child"][0].split("|")
+        self.assertEqual(label[:2], ["Static", "Program created by Drennic [QS]"])
+        width = int(label[3].split(",")[2])
+        self.assertGreater(width, 100)  # sized to its text, not to "Label1"
+
     def test_closing_the_window_ends_the_program_too(self):
         folder = self.failing_folder()
         box, _ = self.run_failing(folder, close_with="close")

@@ -1,16 +1,17 @@
 """A program handed out as a download and double-clicked: names Windows can't use for the
-shortcut, and starts of one program file while it already runs."""
+shortcut, starts of one program file while it already runs, and a start from inside its zip."""
 import contextlib
 import os
 import shutil
 import subprocess
 import time
 import unittest
+from pathlib import Path
 
 from test_frame_settings import DEFAULT_BYTES
 from test_self_removal import GameInstalled
 from test_shortcut import LINK, ShortcutCase, settings
-from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS
+from winelab import CAPTION, RUN_TIMEOUT, WINDOW_CLASS, WineTestCase
 
 
 class ShortcutNames(ShortcutCase):
@@ -115,6 +116,89 @@ class OneRunMark(ShortcutCase):
         # Once the other run is over, a start runs.
         self.run_to_end(folder)
         self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
+
+
+class InsideItsZip(WineTestCase):
+    """Vnt.exe double-clicked inside the zip it came in: Windows' zip folder, 7-Zip or WinRAR
+    puts it alone into a folder of its own in the user's temporary folder, and runs it there."""
+
+    INSIDE = ("Le programme est lancé depuis une archive : extrayez d'abord tous ses fichiers, "
+              "puis lancez Vnt.exe depuis leur dossier.")
+    ENVIRONMENT = "HKCU\\Environment"
+
+    def host_path(self, windows_path):
+        return self.wine.prefix / "drive_c" / Path(*windows_path[3:].split("\\"))
+
+    def temporary_folder(self):
+        """The user's temporary folder as the prefix's programs get it (C:\\users\\NAME\\Temp in
+        Wine 8, ...\\AppData\\Local\\Temp in Wine 10), on the host."""
+        echoed = self.wine.wine("cmd", "/c", "echo", "%TEMP%", check=True)
+        return self.host_path(echoed.stdout.decode("ascii").strip())
+
+    def place(self, folder):
+        """Vnt.exe alone in `folder` (on the host), made for the case."""
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copy(self.wine.exe, folder / "Vnt.exe")
+        return folder
+
+    def assertStoppedInside(self, folder, exe=None):
+        box, _ = self.run_failing(folder, exe=exe)
+        self.assertErrorBox(box, self.INSIDE)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Vnt.exe"])
+
+    def test_the_archivers_folders_and_the_same_names_elsewhere(self):
+        temporary = self.temporary_folder()
+        elsewhere = self.wine.prefix / "drive_c" / "tests"
+        cases = [
+            # (what, the program's folder, the box shows instead of a first run)
+            ("Windows' zip folder", temporary / "Temp1_Vantrel.zip", True),
+            ("its newer form", temporary / "0f3c2a1b-8e4d-4c6a-9b7e-5d1f2a3b4c5d_Vantrel.zip.4a1",
+             True),
+            ("7-Zip", temporary / "7zO8A4C2E1F", True),
+            ("WinRAR", temporary / "Rar$EXa1234.5678", True),
+            ("a zip that holds a folder", temporary / "Temp2_Vantrel.zip" / "Vantrel", True),
+            ("another folder in the temporary folder", temporary / "Vantrel", False),
+            ("an archiver's name deeper inside", temporary / "Downloads" / "Temp1_Vantrel.zip",
+             False),
+            ("Windows' zip folder's name elsewhere", elsewhere / "Temp1_Vantrel.zip", False),
+            ("its newer form's name elsewhere",
+             elsewhere / "0f3c2a1b-8e4d-4c6a-9b7e-5d1f2a3b4c5d_Vantrel.zip.4a1", False),
+            ("7-Zip's name elsewhere", elsewhere / "7zO8A4C2E1F", False),
+            ("WinRAR's name elsewhere", elsewhere / "Rar$EXa1234.5678", False),
+        ]
+        for what, folder, inside in cases:
+            with self.case(what):
+                self.place(folder)
+                if inside:
+                    self.assertStoppedInside(folder)
+                else:
+                    self.run_to_end(folder)
+                    self.assertEqual((folder / "Vnt.ini").read_bytes(), DEFAULT_BYTES)
+                shutil.rmtree(folder)
+
+    def test_the_temporary_folder_by_another_name(self):
+        # The same folder, not the same letters: the temporary folder given in its 8.3 form (a
+        # long user name on Windows), and the program started by a second drive letter.
+        user = self.wine.user_dir()
+        long_temporary = user / "Temporary files of a long name"
+        long_temporary.mkdir(exist_ok=True)
+        self.addCleanup(shutil.rmtree, long_temporary, ignore_errors=True)
+        short = file_fact(self.wine, "short", self.wine.windows_path(long_temporary))
+        self.assertNotIn("long name", short)
+        before = {name: self.wine.wine("reg", "query", self.ENVIRONMENT, "/v", name, check=True)
+                  .stdout.decode("ascii").split("REG_", 1)[1].split(None, 1) for name in ("TEMP", "TMP")}
+        for name, (kind, value) in before.items():
+            self.addCleanup(self.wine.reg_add, self.ENVIRONMENT, name, "REG_" + kind, value.strip())
+            self.wine.reg_add(self.ENVIRONMENT, name, "REG_SZ", short)
+        self.assertEqual(self.temporary_folder(), self.host_path(short))
+
+        with self.case("in its 8.3 form"):
+            self.assertStoppedInside(self.place(long_temporary / "Temp1_Vantrel.zip"))
+        with self.case("a second drive letter"), linked(self.wine, "t:", long_temporary):
+            folder = self.place(long_temporary / "7zO8A4C2E1F")
+            self.assertStoppedInside(folder, exe="T:\\7zO8A4C2E1F\\Vnt.exe")
 
 
 class NetworkPath(ShortcutCase):

@@ -133,11 +133,45 @@ class Messages(ShortcutCase):
         return (self.new_folder("messages", settings()),
                 f"Impossible d'enregistrer le raccourci {desktop}\\{LINK}.", {})
 
+    def shortcut_not_restored(self):
+        # Saved straight onto its name, the shortcut fails its check; the user's shortcut of that
+        # name, set aside, is held by a scanner (faults.dll) past the program's patience.
+        desktop = self.deep_desktop()
+        (desktop / "A.lnk").write_bytes(b"the user's own")
+        folder = self.new_folder("messages", settings(shortcut_name="A", shortcut_exe="G" * 255))
+        pid_file, go = (self.wine.prefix / "drive_c" / name for name in ("faulty-pid", "faulty-go"))
+        pid_file.unlink(missing_ok=True)
+        go.unlink(missing_ok=True)
+        process = start_faulty(self.wine, self.exe_path(folder), "scan", 6000, pid_file, go)
+        self.addCleanup(self.kill_vnt, process)
+        self.wait_until(lambda: pid_file.exists() and pid_file.read_text().strip(),
+                        "the program was not started", while_running=process)
+        shown = self.wine.windows_path(desktop)
+        aside = f"Vnt-shortcut-{int(pid_file.read_text()):08X}.tmp"
+
+        def started(exe):
+            go.touch()
+            return process
+        return (folder, f"Impossible d'enregistrer le raccourci {shown}\\A.lnk : l'ancien n'a pas "
+                f"pu reprendre son nom, il se trouve dans {shown}\\{aside}.", {"started": started})
+
     def out_of_memory(self):
         # A value of 30 MiB is read, but its text in UTF-16 (60 MiB) does not fit.
         folder = self.new_folder("messages", LOAD_ONLY + b"shortcut_description=" +
                                  b"x" * (30 * MIB) + b"\r\n")
         return folder, "Mémoire insuffisante.", {"preexec": memory_limit(100 * MIB)}
+
+    def inside_archive(self):
+        # Double-clicked inside its zip: Windows' zip folder put the program alone into the
+        # user's temporary folder.
+        temporary = self.wine.wine("cmd", "/c", "echo", "%TEMP%", check=True).stdout
+        folder = (self.wine.prefix / "drive_c" /
+                  Path(*temporary.decode("ascii").strip()[3:].split("\\")) / "Temp1_Vantrel.zip")
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        shutil.copy(self.wine.exe, folder / "Vnt.exe")
+        return (folder, "Le programme est lancé depuis une archive : extrayez d'abord tous ses "
+                "fichiers, puis lancez Vnt.exe depuis leur dossier.", {})
 
     def program_not_restored(self):
         # The settings file held, the removal is called off; the renamed program is held past
@@ -174,7 +208,11 @@ class Messages(ShortcutCase):
         "Impossible de trouver le dossier du Bureau": [no_desktop],
         "Nom de raccourci incorrect '*name*'": [bad_name],
         "Impossible d'enregistrer le raccourci *path*": [cannot_save],
+        "Impossible d'enregistrer le raccourci *path* : l'ancien n'a pas pu reprendre son nom, il "
+        "se trouve dans *path*": [shortcut_not_restored],
         "Mémoire insuffisante": [out_of_memory],
+        "Le programme est lancé depuis une archive : extrayez d'abord tous ses fichiers, puis "
+        "lancez *program* depuis leur dossier": [inside_archive],
         "Le programme n'a pas pu reprendre son nom : il se trouve dans *path*":
             [program_not_restored],
     }

@@ -62,6 +62,20 @@ class ShortcutCase(WineTestCase):
         self.addCleanup(path.unlink, missing_ok=True)
         return path
 
+    def deep_desktop(self):
+        """The user's desktop folder, until the case ends, a new one of 251 characters, where
+        "A.lnk" fits the link object's 259 and no temporary name does."""
+        deep = self.wine.prefix / "drive_c" / "deep"
+        self.addCleanup(shutil.rmtree, deep, ignore_errors=True)
+        desktop = deep / ("d" * (251 - len("C:\\deep\\")))
+        desktop.mkdir(parents=True, exist_ok=True)
+        self.assertEqual(len(self.wine.windows_path(desktop)), 251)
+        shell_folders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+        self.wine.reg_add(shell_folders, "Desktop", "REG_EXPAND_SZ", self.wine.windows_path(desktop))
+        self.addCleanup(self.wine.reg_add, shell_folders, "Desktop", "REG_EXPAND_SZ",
+                        "%USERPROFILE%\\Desktop")
+        return desktop
+
     def saved(self, name=LINK):
         path = self.wine.desktop() / name
         self.assertTrue(path.is_file(), f"no shortcut {name}: {list(self.wine.desktop().iterdir())}")
@@ -365,37 +379,63 @@ class ALivedInDesktop(ShortcutCase):
         # A desktop of 251 characters: "A.lnk" fits the link object's 259, no temporary name
         # does, so the shortcut is saved straight onto its name. The user's shortcut of that
         # name is set aside first and comes back when the check fails (a target longer than a
-        # program can be started by).
-        deep = self.wine.prefix / "drive_c" / "deep"
-        self.addCleanup(shutil.rmtree, deep, ignore_errors=True)
-        desktop = deep / ("d" * (251 - len("C:\\deep\\")))
-        desktop.mkdir(parents=True, exist_ok=True)
-        self.assertEqual(len(self.wine.windows_path(desktop)), 251)
-        shell_folders = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
-        self.wine.reg_add(shell_folders, "Desktop", "REG_EXPAND_SZ", self.wine.windows_path(desktop))
-        self.addCleanup(self.wine.reg_add, shell_folders, "Desktop", "REG_EXPAND_SZ",
-                        "%USERPROFILE%\\Desktop")
-        # (what, shortcut_exe, a folder under the name, the shortcut is saved)
-        cases = [("the check passes", "FLASHPOINTRESISTANCE.EXE", False, True),
-                 ("the check fails", "G" * 255, False, False),
-                 ("a folder under the name", "FLASHPOINTRESISTANCE.EXE", True, False)]
-        for what, exe, a_folder, saved in cases:
+        # program can be started by); where the target is saved again in its short form, the
+        # second save owns the file the first made.
+        desktop = self.deep_desktop()
+        shown_desktop = self.wine.windows_path(desktop)
+        exe = "FLASHPOINTRESISTANCE.EXE"
+        game = CYRILLIC_GAMES + "\\" + exe
+        self.install_game(game)
+        short = self.wine.wine(self.wine.tool("faulty.exe"), "short", game, check=True)
+        short_game = short.stdout.decode("utf-8").strip().removeprefix("short=")
+        cannot_save = f"Impossible d'enregistrer le raccourci {shown_desktop}\\A.lnk"
+        cases = [
+            # (what, install folder, shortcut_exe, the user's own under the name (None, "file" or
+            #  "folder"), a scanner's milliseconds on each temporary file (None: no scanner),
+            #  the shortcut's target where it is saved)
+            ("the check passes", "C:\\Game", exe, "file", None, "C:\\Game\\" + exe),
+            ("saved again with the short forms", CYRILLIC_GAMES, exe, "file", None, short_game),
+            ("saved again with the short forms, no shortcut before", CYRILLIC_GAMES, exe, None,
+             None, short_game),
+            ("the check fails", "C:\\Game", "G" * 255, "file", None, None),
+            ("a folder under the name", "C:\\Game", exe, "folder", None, None),
+            # The user's shortcut, set aside, held by a scanner longer than the program waits.
+            ("the user's shortcut held while it is put back", "C:\\Game", "G" * 255, "file", 6000,
+             None),
+        ]
+        for what, install, exe_name, users, scanner, target in cases:
             with self.case(what):
                 shutil.rmtree(desktop)
-                user_file = desktop / "A.lnk" / "inside.txt" if a_folder else desktop / "A.lnk"
-                user_file.parent.mkdir(parents=True)
-                user_file.write_bytes(b"the user's own")
-                folder = self.new_folder("deep", settings(shortcut_name="A", shortcut_exe=exe))
-                if saved:
+                desktop.mkdir()
+                user_file = None
+                if users:
+                    user_file = desktop / "A.lnk" / "inside.txt" if users == "folder" else desktop / "A.lnk"
+                    user_file.parent.mkdir(parents=True, exist_ok=True)
+                    user_file.write_bytes(b"the user's own")
+                self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", install)
+                folder = self.new_folder("deep", settings(shortcut_name="A", shortcut_exe=exe_name))
+                started = (lambda exe: self.start_faulty(folder, "scan", scanner)) if scanner else None
+                if target:
                     self.run_to_end(folder)
-                    self.assertEqual(read_shortcut(desktop / "A.lnk")["Local path"],
-                                     "C:\\Game\\FLASHPOINTRESISTANCE.EXE")
+                    self.assertTrue((desktop / "A.lnk").is_file(), list(desktop.iterdir()))
+                    self.assertEqual(read_shortcut(desktop / "A.lnk")["Local path"], target)
+                    self.assertEqual(sorted(p.name for p in desktop.iterdir()), ["A.lnk"])
+                elif scanner:
+                    box, _ = self.run_failing(folder, started=started)
+                    aside = [p for p in desktop.iterdir() if p.name != "A.lnk"]
+                    self.assertEqual([fnmatch.fnmatch(p.name, "Vnt-shortcut-*.tmp") for p in aside],
+                                     [True], aside)
+                    self.assertErrorBox(box, f"{cannot_save} : l'ancien n'a pas pu reprendre son "
+                                        f"nom, il se trouve dans {shown_desktop}\\{aside[0].name}.")
+                    self.assertEqual(aside[0].read_bytes(), b"the user's own")
+                    # The shortcut just saved keeps the name: the desktop is never without one.
+                    self.assertIn("Local path", read_shortcut(desktop / "A.lnk"))
                 else:
                     box, _ = self.run_failing(folder)
-                    self.assertErrorBox(box, "Impossible d'enregistrer le raccourci "
-                                        f"{self.wine.windows_path(desktop)}\\A.lnk.")
+                    self.assertErrorBox(box, cannot_save + ".")
                     self.assertEqual(user_file.read_bytes(), b"the user's own")
-                self.assertEqual(sorted(p.name for p in desktop.iterdir()), ["A.lnk"])
+                    self.assertEqual(sorted(p.name for p in desktop.iterdir()), ["A.lnk"])
+                self.wine.reg_add(GAME_KEY, "MAIN", "REG_SZ", "C:\\Game")
 
     def test_the_shell_is_told(self):
         # Wine's shell shows no desktop, so the calls are read: after the move, a new shortcut

@@ -59,6 +59,21 @@ TEST(WithValue, ReplacesThePlaceholder) {
     EXPECT_EQ(messages::WithValue(L"no placeholder", L"x"), L"no placeholder");
 }
 
+TEST(WithValues, FillsThePlaceholdersInOrder) {
+    const struct {
+        const wchar_t* pattern;
+        std::initializer_list<WideView> values;
+        const wchar_t* text;
+    } cases[] = {
+        {L"le raccourci %s, dans %s", {L"A.lnk", L"B.tmp"}, L"le raccourci A.lnk, dans B.tmp"},
+        // A value's own "%s" is text: the next value goes where the pattern has its next one.
+        {L"%s : %s", {L"C:\a%s", L"C:\b"}, L"C:\a%s : C:\b"},
+        {L"%s et %s", {L"1"}, L"1 et %s"},
+        {L"%s", {L"1", L"2"}, L"1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(messages::WithValues(c.pattern, c.values), c.text);
+}
+
 TEST(SystemMessage, Trimmed) {
     EXPECT_EQ(messages::TrimSystemMessage(L"Classe non enregistr\u00E9e.\r\n"),
               L"Classe non enregistr\u00E9e");

@@ -86,3 +86,30 @@ TEST(ProgramPath, NetworkPathAsWine8GivesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Paths, HoldingFolders) {
+    using Steps = std::vector<std::pair<WideText, WideText>>;
+    const auto steps = [](WideView folder) {
+        Steps found;
+        for (const auto& step : paths::HoldingFolders(folder))
+            found.emplace_back(step.holder, step.name);
+        return found;
+    };
+    const Steps deep = {{L"C:\\Temp\\Temp1_a.zip\\", L"Vantrel"},
+                        {L"C:\\Temp\\", L"Temp1_a.zip"},
+                        {L"C:\\", L"Temp"}};
+    EXPECT_EQ(steps(L"C:\\Temp\\Temp1_a.zip\\Vantrel\\"), deep);
+    EXPECT_EQ(steps(L"C:\\Temp\\Temp1_a.zip\\Vantrel"), deep);  // with or without its final "\"
+    EXPECT_EQ(steps(L"C:\\"), Steps{});
+    EXPECT_EQ(steps(L""), Steps{});
+    // A network folder: the server's and the share's names are held by what can't be opened.
+    EXPECT_EQ(
+        steps(L"\\\\server\\share\\x"),
+        (Steps{{L"\\\\server\\share\\", L"x"}, {L"\\\\server\\", L"share"}, {L"\\\\", L"server"}}));
+    EXPECT_EQ(steps(L"\\\\?\\C:\\a"),
+              (Steps{{L"\\\\?\\C:\\", L"a"}, {L"\\\\?\\", L"C:"}, {L"\\\\", L"?"}}));
+}
+
+}  // namespace

@@ -12,4 +12,5 @@ set(VNT_RULES_SOURCES
   shortcut/rules.cpp
   shortcut/check.cpp
   cleanup/removal.cpp
-  findings/findings.cpp)
+  findings/findings.cpp
+  findings/lines.cpp)

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "findings/lines.h"
 #include "messages/error_box.h"
 #include "messages/messages.h"
 #include "registry/rules.h"
@@ -13,70 +14,6 @@
 namespace findings {
 
 namespace {
-
-// --- the file as the program reads it ------------------------------------------------------
-
-// Calls `each(number, text, bytes)` for every line of the file, split at CR LF, a lone LF or a
-// lone CR (a line end at the very end starts no line); `bytes` is the line's ANSI bytes, empty
-// for another encoding. Every ANSI code page has CR and LF as bytes of their own, never inside
-// a character, so the bytes split into the same lines as the text.
-template <typename Each>
-void ForEachLine(const SettingsFile& file, Each each) {
-    const WideView text = file.text;
-    const std::string_view bytes = AsView(file.ansiBytes);
-    std::size_t start = 0, byteStart = 0, number = 0;
-    const auto nextEnd = [&](std::size_t from) {
-        while (from < bytes.size() && bytes[from] != '\r' && bytes[from] != '\n') ++from;
-        return from;
-    };
-    const auto pastEnd = [](auto view, std::size_t at) {
-        return at + (view[at] == '\r' && at + 1 < view.size() && view[at + 1] == '\n' ? 2 : 1);
-    };
-    while (start < text.size()) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
-        const std::size_t byteEnd = bytes.empty() ? 0 : nextEnd(byteStart);
-        each(++number, text.substr(start, end - start),
-             bytes.empty() ? std::string_view() : bytes.substr(byteStart, byteEnd - byteStart));
-        if (end == text.size()) break;
-        start = pastEnd(text, end);
-        if (!bytes.empty() && byteEnd < bytes.size()) byteStart = pastEnd(bytes, byteEnd);
-    }
-}
-
-WideText FromAnsi(std::string_view bytes, settings::AnsiToWide ansiToWide) {
-    WideText units(bytes.size(), L'\0');
-    units.resize(ansiToWide(bytes, units.data()));
-    return units;
-}
-
-bool HasEquals(WideView line) { return line.find(L'=') != WideView::npos; }
-WideView NameOf(WideView line) { return line.substr(0, line.find(L'=')); }
-WideView ValueOf(WideView line) {
-    const auto equals = line.find(L'=');
-    return equals == WideView::npos ? WideView() : line.substr(equals + 1);
-}
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-WideView Trimmed(WideView text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
-bool AsciiCaselessEqual(WideView a, WideView b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto x, auto y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
-}
-WideText AsciiUpper(WideView text) {
-    WideText upper(text);
-    for (wchar_t& c : upper) {
-        if (c >= L'a' && c <= L'z') c = c - L'a' + L'A';
-    }
-    return upper;
-}
 
 bool IsAscii(WideView text) {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
@@ -115,15 +52,6 @@ WideView ClosestSetting(WideView name) {
     return closest;
 }
 
-WideText Number(std::size_t value) {
-    WideText digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
-        value /= 10;
-    } while (value != 0);
-    return digits;
-}
-
 WideText Quoted(WideView text) { return L"\"" + WideText(text) + L"\""; }
 
 // --- the rules ------------------------------------------------------------------------------
@@ -146,10 +74,6 @@ int SettingIndex(WideView name, settings::NamesEqual namesEqual) {
         if (namesEqual(name, setting)) return static_cast<int>(k);
     }
     return -1;
-}
-
-Line Copied(std::size_t number, WideView text, std::string_view bytes) {
-    return {number, WideText(text), ByteText(bytes.data(), bytes.size())};
 }
 
 // The most lines the program never reads that are named one by one: a file of millions of
@@ -677,30 +601,6 @@ bool BoxShows(WideView box, WideView pattern) {
 
 }  // namespace
 
-SettingsFile ReadSettingsFile(std::string_view bytes, const Reading& reading) {
-    const settings::DetectedText detected = settings::DetectEncoding(bytes);
-    SettingsFile file{detected.encoding,
-                      detected.payload.size() != bytes.size(),
-                      settings::DecodeText(bytes, reading.ansiToWide),
-                      {}};
-    if (detected.encoding == settings::TextEncoding::Ansi) {
-        const std::string_view text = bytes.substr(0, bytes.find('\0'));
-        file.ansiBytes.assign(text.data(), text.size());
-    }
-    return file;
-}
-
-std::optional<Line> LineOf(const SettingsFile& file, WideView name,
-                           settings::NamesEqual namesEqual) {
-    std::optional<Line> found;
-    ForEachLine(file, [&](std::size_t number, WideView text, std::string_view bytes) {
-        if (!found && HasEquals(text) && namesEqual(NameOf(text), name)) {
-            found = Copied(number, text, bytes);
-        }
-    });
-    return found;
-}
-
 std::vector<Finding> FindingsOf(const SettingsFile& file, const Reading& reading) {
     return Rules(file, reading).Run();
 }
@@ -762,43 +662,6 @@ Finding TargetNotInstalled(const SettingsFile& file, const Reading& reading, Wid
                 WideText(target) +
                 L": players get a shortcut that starts nothing. Write the game's own file name "
                 L"(as its folder shows it) after shortcut_exe="};
-}
-
-WideText Describe(const Finding& finding) {
-    if (finding.line != 0) {
-        return L"line " + Number(finding.line) + L" (" + Shown(finding.lineText) + L"): " +
-               finding.text;
-    }
-    if (!finding.setting.empty()) return L"no line " + finding.setting + L"=: " + finding.text;
-    return finding.text;
-}
-
-WideText Shown(WideView text) {
-    WideText shown;
-    for (const wchar_t c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            shown += L"\\x";
-            AppendHex(shown, c, 2);
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-WideText EncodingName(const SettingsFile& file, unsigned codePage) {
-    switch (file.encoding) {
-        case settings::TextEncoding::Utf8:
-            return file.byteOrderMark ? L"UTF-8 with a byte-order mark"
-                                      : L"UTF-8 without a byte-order mark";
-        case settings::TextEncoding::Utf16Le:
-            return L"UTF-16 little-endian";
-        case settings::TextEncoding::Utf16Be:
-            return L"UTF-16 big-endian";
-        case settings::TextEncoding::Ansi:
-            break;
-    }
-    return L"ANSI, read here in code page " + Number(codePage);
 }
 
 }  // namespace findings

@@ -51,6 +51,14 @@ WideText Json(const findings::Finding& finding) {
     return json + L"}";
 }
 
+// What a box players see means, before the other findings (where the rules do not hold it).
+void AddBoxFinding(std::vector<findings::Finding>& found, WideView box,
+                   const findings::SettingsFile& file, const findings::Reading& reading) {
+    if (auto finding = findings::BoxFinding(box, file, reading)) {
+        found.insert(found.begin(), std::move(*finding));
+    }
+}
+
 // The Linux try's view of a file: its encoding and findings, and what a box players saw means,
 // as one JSON object. Arguments: /findings FILE [BOX TEXT].
 int FindingsForTheTry(const std::vector<WideText>& arguments) {
@@ -59,11 +67,7 @@ int FindingsForTheTry(const std::vector<WideText>& arguments) {
     const findings::Reading reading = ThisWindowsReading();
     const findings::SettingsFile file = findings::ReadSettingsFile(AsView(*bytes), reading);
     std::vector<findings::Finding> found = findings::FindingsOf(file, reading);
-    if (arguments.size() > 2) {
-        if (auto box = findings::BoxFinding(arguments[2], file, reading)) {
-            found.insert(found.begin(), std::move(*box));
-        }
-    }
+    if (arguments.size() > 2) AddBoxFinding(found, arguments[2], file, reading);
     WideText json = L"{\"encoding\": ";
     AppendJsonString(json, findings::EncodingName(file, reading.codePage));
     json += L", \"findings\": [";
@@ -163,11 +167,7 @@ TrialReport TryTheFile(const WideText& path) {
             facts.findings.begin(),
             findings::TargetNotInstalled(file, reading, facts.installDir->dir, facts.meantTarget));
     }
-    if (facts.box) {
-        if (auto box = findings::BoxFinding(*facts.box, file, reading)) {
-            facts.findings.insert(facts.findings.begin(), std::move(*box));
-        }
-    }
+    if (facts.box) AddBoxFinding(facts.findings, *facts.box, file, reading);
     return Report(facts);
 }
 

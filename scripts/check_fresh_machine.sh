@@ -198,7 +198,8 @@ in_root() {
 logs="$top/build/fresh-machine"
 mkdir -p "$logs"
 
-# The inputs of the release zip made in every root, and each root's "release hash".
+# The inputs of the release zip made in every root (the first root's programs), and each root's
+# "release hash".
 zip_input="$work/zip-input"
 zip_settings='reg_root_key=HKEY_LOCAL_MACHINE\r\nreg_open_key=Software\\Codemasters\\Operation Flashpoint\r\nreg_sub_key=MAIN\r\nshortcut_exe=FLASHPOINTRESISTANCE.EXE\r\nshortcut_name=Fresh machine\r\nshortcut_parameters=-connect=203.0.113.25 -port=2302\r\nend_del=0\r\n'
 zip_hashes=()
@@ -208,10 +209,11 @@ release_zip() {
     if [ ! -f "$zip_input/Vnt.exe" ]; then
         mkdir -p "$zip_input"
         cp "$exe" "$zip_input/Vnt.exe"
+        cp "${exe%/*}/VntTry.exe" "$zip_input/VntTry.exe"  # the try takes its findings from it
         printf %b "$zip_settings" >"$zip_input/Vnt.ini"
     fi
     mkdir -p "$root/var/tmp/zip-input"
-    cp "$zip_input/Vnt.exe" "$zip_input/Vnt.ini" "$root/var/tmp/zip-input/"
+    cp "$zip_input/Vnt.exe" "$zip_input/VntTry.exe" "$zip_input/Vnt.ini" "$root/var/tmp/zip-input/"
     chmod -R a+rX "$root/var/tmp/zip-input"
     local log="$logs/$release-release-zip.log"
     if ! in_root "release zip$suffix" "$log" "$run_limit" "cd $home/vantrel && $as python3 \

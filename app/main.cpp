@@ -1,7 +1,5 @@
 // Vnt.exe: one fixed run that puts a ready-made shortcut on the desktop. The command line is
 // not read.
-#include <exception>
-
 #include "app/Unit1.h"
 #include "app/single_run.h"
 #include "messages/error_box.h"
@@ -9,10 +7,6 @@
 
 int main() {
     platform::RestrictDllSearch();
-    // The C++ runtime's exception state is made at its first use (an allocation the compiler's
-    // emulated thread-local storage can't do without): made here, a lack of memory thrown later
-    // needs none.
-    static_cast<void>(std::uncaught_exceptions());
     // A second start of the same program file while a run is under way (a double click too
     // many) does nothing but bring that run's window, if it shows one, to the front.
     const WideText programPath = platform::ProgramPath();

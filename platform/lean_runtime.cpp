@@ -12,6 +12,7 @@
 // frame reports "Mémoire insuffisante". The others no input can reach; one would be a defect
 // of the program, which ends at once (abort) rather than blame the memory.
 #include <unwind.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -201,3 +202,57 @@ extern "C" void _pei386_runtime_relocator() {
 // _MINGW_INSTALL_DEBUG_MATHERR (this one does not) but links the library's, which prints to a
 // console through fprintf. Never installed, this one only keeps that out.
 extern "C" int _matherr(void*) { return 0; }
+
+// The C++ runtime's exception state of each thread (the ABI's __cxa_eh_globals: the exceptions
+// caught and not yet done with, and the count of those thrown and not yet caught). The
+// library's keeps it in a thread_local, which this compiler emulates with a runtime of its own
+// (emutls.o); a slot of Windows' thread local storage holds it here. Like the library's, it
+// leaves the thread's last error as it was.
+namespace {
+
+struct ExceptionState {
+    void* caughtExceptions;
+    unsigned int uncaughtExceptions;
+};
+
+volatile LONG stateSlot = LONG(TLS_OUT_OF_INDEXES);
+
+DWORD StateSlot() {
+    if (stateSlot == LONG(TLS_OUT_OF_INDEXES)) {
+        const DWORD slot = TlsAlloc();
+        if (slot == TLS_OUT_OF_INDEXES) std::abort();
+        // Another thread's slot, where one came first.
+        if (InterlockedCompareExchange(&stateSlot, LONG(slot), LONG(TLS_OUT_OF_INDEXES)) !=
+            LONG(TLS_OUT_OF_INDEXES)) {
+            TlsFree(slot);
+        }
+    }
+    return DWORD(stateSlot);
+}
+
+}  // namespace
+
+namespace {
+
+// The first thread to throw (the program's one thread) takes this one, so that its first
+// exception, a lack of memory too, needs no allocation.
+ExceptionState firstState;
+volatile LONG firstStateTaken = 0;
+
+}  // namespace
+
+extern "C" ExceptionState* __cxa_get_globals() {
+    const DWORD lastError = GetLastError();
+    const DWORD slot = StateSlot();
+    auto* state = static_cast<ExceptionState*>(TlsGetValue(slot));
+    if (!state) {
+        state = InterlockedCompareExchange(&firstStateTaken, 1, 0) == 0
+                    ? &firstState
+                    : static_cast<ExceptionState*>(std::calloc(1, sizeof(ExceptionState)));
+        if (!state || !TlsSetValue(slot, state)) std::abort();
+    }
+    SetLastError(lastError);
+    return state;
+}
+
+extern "C" ExceptionState* __cxa_get_globals_fast() { return __cxa_get_globals(); }

@@ -80,6 +80,13 @@ int SettingIndex(WideView name, settings::NamesEqual namesEqual) {
 // them gets the first few and their count.
 constexpr std::size_t kMostLinesNamed = 20;
 
+// A line the program never reads, quoted at most in part, and whether it writes a setting again
+// with the value of its first line.
+struct UnreadLine {
+    Line line;
+    bool repeats;
+};
+
 // What the rules look at: the first line of each setting, the lines meant for a setting that
 // the program never reads, and where findings go.
 class Rules {
@@ -92,22 +99,29 @@ class Rules {
             const int index = SettingIndex(name, reading_.namesEqual);
             if (index >= 0 && !first_[index]) {
                 first_[index] = Copied(number, text, bytes);
-            } else if (index >= 0 || IsMeantForASetting(name)) {
-                if (unread_.size() < kMostLinesNamed) {
-                    unread_.push_back(Copied(number, text, bytes));
-                } else {
-                    ++moreUnread_;
-                }
+                return;
+            }
+            if (index < 0 && !IsMeantForASetting(name)) return;
+            const bool repeats = index >= 0 && ValueOf(first_[index]->text) == ValueOf(text);
+            if (unread_.size() < kMostLinesNamed) {
+                unread_.push_back({Copied(number, Excerpt(text), {}), repeats});
+            } else {
+                ++(repeats ? moreRepeated_ : moreUnread_);
             }
         });
     }
 
     std::vector<Finding> Run() {
-        for (const Line& line : unread_) Unread(line);
+        for (const UnreadLine& unread : unread_) Unread(unread);
         if (moreUnread_ != 0) {
             Add(Grade::Refused, nullptr, L"",
                 L"and " + Number(moreUnread_) +
                     L" more lines like the ones above, which the program never reads");
+        }
+        if (moreRepeated_ != 0) {
+            Add(Grade::Advice, nullptr, L"",
+                L"and " + Number(moreRepeated_) +
+                    L" more lines that write a setting again with the same value");
         }
         if (std::none_of(std::begin(first_), std::end(first_),
                          [](const auto& line) { return line.has_value(); })) {
@@ -132,9 +146,12 @@ class Rules {
     }
 
   private:
-    // A name made like a setting's (blanks around it allowed) that is none of them, or a
-    // setting's name with blanks around it: a line the program never reads.
-    bool IsMeantForASetting(WideView name) const { return IsMadeLikeAName(Trimmed(name)); }
+    // A name made like a setting's (letters, digits, "_" and "-", no blank) that is none of them,
+    // or a setting's name with blanks around it: a line the program never reads. Every other
+    // line is a comment, as the program reads it.
+    bool IsMeantForASetting(WideView name) const {
+        return IsMadeLikeAName(name) || SettingIndex(Trimmed(name), reading_.namesEqual) >= 0;
+    }
 
     const Line* LineFor(WideView setting) const {
         const auto at =
@@ -154,7 +171,7 @@ class Rules {
             std::find(covered_.begin(), covered_.end(), setting) != covered_.end()) {
             return;
         }
-        found_.push_back({grade, line ? line->number : 0, line ? line->text : WideText(),
+        found_.push_back({grade, line ? line->number : 0, line ? Excerpt(line->text) : WideText(),
                           WideText(setting), std::move(text)});
     }
 
@@ -169,22 +186,23 @@ class Rules {
     // Where the setting is read from.
     WideText ReadFrom(WideView setting) const {
         const Line* read = LineFor(setting);
-        return read ? L"line " + Number(read->number) + L" (" + Shown(read->text) + L")"
+        return read ? L"line " + Number(read->number) + L" (" + Shown(Excerpt(read->text)) + L")"
                     : WideText();
     }
 
-    void Unread(const Line& line) {
+    void Unread(const UnreadLine& unread) {
+        const Line& line = unread.line;
         const WideView name = NameOf(line.text);
         const int index = SettingIndex(name, reading_.namesEqual);
-        if (index >= 0) return WrittenAgain(line, settings::kNamesRead[index]);
+        if (index >= 0) return WrittenAgain(line, settings::kNamesRead[index], unread.repeats);
         const int blanked = SettingIndex(Trimmed(name), reading_.namesEqual);
         if (blanked >= 0) return NameWithBlanks(line, settings::kNamesRead[blanked]);
-        UnknownName(line, Trimmed(name));
+        UnknownName(line, name);
     }
 
-    void WrittenAgain(const Line& line, WideView setting) {
+    void WrittenAgain(const Line& line, WideView setting, bool repeats) {
         const Line* first = LineFor(setting);
-        if (ValueOf(first->text) == ValueOf(line.text)) {
+        if (repeats) {
             Add(Grade::Advice, &line, setting,
                 WideText(setting) +
                     L" is written again with the same value; the program reads "
@@ -194,7 +212,7 @@ class Rules {
         }
         Add(Grade::Refused, &line, setting,
             WideText(setting) + L" is written again: the program reads only its first line, " +
-                ReadFrom(setting) + L", so players get " + Quoted(ValueOf(first->text)) +
+                ReadFrom(setting) + L", so players get " + Quoted(Excerpt(ValueOf(first->text))) +
                 L", not this line's value. Keep one line " + WideText(setting) +
                 L"=, with the value you mean");
     }
@@ -283,21 +301,36 @@ class Rules {
         return std::nullopt;
     }
 
-    // What keeps the key path from one an installer writes: the registry editor's address bar
-    // (quotes, "Computer\"), a root's name (which belongs in reg_root_key), blanks around a
-    // key's name, a name longer than the registry takes; and 64-bit regedit's WOW6432Node.
+    // What keeps the key path from one an installer writes: none at all (the value is read
+    // straight below the root), the registry editor's address bar (quotes, "Computer\" in any
+    // language before a root's name), a root's name (which belongs in reg_root_key), blanks
+    // around a key's name, a name longer than the registry takes; and 64-bit regedit's
+    // WOW6432Node.
     void KeyPath() {
         const Line* line = LineFor(L"reg_open_key");
         const WideText value = Value(L"reg_open_key");
         WideText path(registry::KeyPathBelowRoot(value));
+        if (path.empty()) {
+            Add(Grade::Refused, line, L"reg_open_key",
+                L"reg_open_key is empty, so the program reads the value straight below the root, "
+                L"where no installer writes: the install folder is empty on every machine. Write "
+                L"the game's key path after reg_open_key=, such as "
+                L"Software\\Codemasters\\Operation Flashpoint");
+            return;
+        }
         std::vector<WideText> faults;
         if (path.find(L'"') != WideText::npos) {
             faults.push_back(L"quotes");
             path.erase(std::remove(path.begin(), path.end(), L'"'), path.end());
         }
         std::vector<WideText> parts = SplitAt(path, L'\\');
-        if (!parts.empty() && AsciiCaselessEqual(Trimmed(parts.front()), L"computer")) {
-            faults.push_back(L"the registry editor's \"Computer\\\"");
+        const bool addressBar =
+            !parts.empty() &&
+            (AsciiCaselessEqual(Trimmed(parts.front()), L"computer") ||
+             (parts.size() > 1 && !FullRootName(parts[0]) && FullRootName(parts[1])));
+        if (addressBar) {
+            faults.push_back(L"the registry editor's \"" + WideText(Trimmed(parts.front())) +
+                             L"\\\"");
             parts.erase(parts.begin());
         }
         std::optional<WideText> root;
@@ -320,7 +353,7 @@ class Rules {
         const bool viaWow = wow != parts.end();
         if (viaWow) parts.erase(wow);
         for (WideText& part : parts) part = Trimmed(part);
-        const WideText fixed = Joined(parts, L"\\");
+        const WideText fixed = Excerpt(Joined(parts, L"\\"));
         if (!faults.empty()) {
             WideText fix = L"reg_open_key=" + fixed;
             const WideText current = Value(L"reg_root_key");
@@ -343,7 +376,7 @@ class Rules {
         const WideText value = Value(L"reg_sub_key");
         if (Trimmed(value) == value) return;
         Add(Grade::Refused, LineFor(L"reg_sub_key"), L"reg_sub_key",
-            L"the value name " + Quoted(value) +
+            L"the value name " + Quoted(Excerpt(value)) +
                 L" has a blank at its start or end, which no installer writes. Write "
                 L"reg_sub_key=" +
                 WideText(Trimmed(value)));
@@ -352,7 +385,7 @@ class Rules {
     void TargetFile() {
         const Line* line = LineFor(L"shortcut_exe");
         const WideText value = Value(L"shortcut_exe");
-        const WideText target = L"<install folder>\\" + value;
+        const WideText target = L"<install folder>\\" + Excerpt(value);
         const auto refuse = [&](const WideText& text) {
             Add(Grade::Refused, line, L"shortcut_exe", text);
         };
@@ -433,7 +466,7 @@ class Rules {
                     L". Write the shortcut's name after shortcut_name=");
         } else if (!shortcut::IsPlainFileName(name)) {
             Add(Grade::Refused, line, L"shortcut_name",
-                BoxSaid(messages::WithValue(messages::kBadName, name)) +
+                BoxSaid(messages::WithValue(messages::kBadName, Excerpt(name))) +
                     L": a shortcut's name can hold none of < > : \" / \\ | ? * and no device name "
                     L"such as CON or NUL. Write a name without them after shortcut_name=");
         }
@@ -445,7 +478,7 @@ class Rules {
         if (index.empty() || shortcut::ParseInteger(index)) return;
         const auto trimmed = shortcut::ParseInteger(Trimmed(index));
         Add(Grade::Refused, LineFor(L"shortcut_icon_index"), L"shortcut_icon_index",
-            BoxSaid(messages::WithValue(messages::kNotAnInteger, index)) +
+            BoxSaid(messages::WithValue(messages::kNotAnInteger, Excerpt(index))) +
                 L": the icon's index is a whole number (such as 0, 12 or -1) with nothing after "
                 L"it, not even a blank. Write shortcut_icon_index=" +
                 (trimmed ? WideText(Trimmed(index)) : WideText(L"0")));
@@ -480,8 +513,8 @@ class Rules {
         const WideText value = Value(L"end_del");
         if (value.empty() || value == L"0" || value == L"1") return;
         Add(Grade::Advice, LineFor(L"end_del"), L"end_del",
-            L"end_del is " + Quoted(value) + L": only 1, exactly, has the program delete " +
-                WideText(reading_.programName) +
+            L"end_del is " + Quoted(Excerpt(value)) +
+                L": only 1, exactly, has the program delete " + WideText(reading_.programName) +
                 L" and its settings file, so both stay on players' machines. Write end_del=1 "
                 L"to have them deleted, or end_del=0 to keep them");
     }
@@ -502,7 +535,7 @@ class Rules {
         Add(Grade::Advice, first, L"",
             L"the file is ANSI and holds letters outside ASCII, which each player's Windows "
             L"reads in its own code page: on a Windows of code page " +
-                Number(reading_.otherCodePage) + L" this line reads (" + Shown(elsewhere) +
+                Number(reading_.otherCodePage) + L" this line reads (" + Shown(Excerpt(elsewhere)) +
                 L"). Save the file as UTF-8 or UTF-16 (Notepad: Save as, Encoding), which every "
                 L"Windows reads alike");
     }
@@ -581,8 +614,8 @@ class Rules {
     const Reading& reading_;
     settings::TextEncoding encoding_;
     std::optional<Line> first_[std::size(settings::kNamesRead)];
-    std::vector<Line> unread_;
-    std::size_t moreUnread_ = 0;
+    std::vector<UnreadLine> unread_;
+    std::size_t moreUnread_ = 0, moreRepeated_ = 0;
     std::vector<WideView> covered_;  // settings the file lacks, meant by a line never read
     std::vector<Finding> found_;
 };

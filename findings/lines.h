@@ -76,6 +76,14 @@ inline Line Copied(std::size_t number, WideView text, std::string_view bytes) {
     return {number, WideText(text), ByteText(bytes.data(), bytes.size())};
 }
 
+// The text as a finding quotes it: at most a few hundred characters, a longer one cut with "…"
+// (a line may be millions of characters long).
+inline WideText Excerpt(WideView text) {
+    constexpr std::size_t kLongest = 300;
+    return text.size() <= kLongest ? WideText(text)
+                                   : WideText(text.substr(0, kLongest)) + L"\u2026";
+}
+
 // A count or a line number in decimal digits.
 WideText Number(std::size_t value);
 

@@ -63,7 +63,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             if (report) Layout(*report);
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wParam) == kCopyId && report) CopyToClipboard(window, *report->report);
+            if (LOWORD(wParam) == kCopyId && report)
+                CopyToClipboard(window, WithLineEnds(*report->report));
             if (LOWORD(wParam) == IDCANCEL) DestroyWindow(window);
             return 0;
         case WM_DESTROY:
@@ -89,7 +90,7 @@ bool CopiesAll(const MSG& message, const ReportWindow& report) {
     SendMessageW(report.text, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     if (start != end) return false;
-    CopyToClipboard(report.window, *report.report);
+    CopyToClipboard(report.window, WithLineEnds(*report.report));
     return true;
 }
 

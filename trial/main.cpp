@@ -171,15 +171,31 @@ TrialReport TryTheFile(const WideText& path) {
     return Report(facts);
 }
 
+// The trial of the file, or, where this 32-bit process can't hold what it needs (a line of
+// millions of characters is read whole, as Vnt.exe reads it), the line that says so.
+TrialReport TryTheFileWithinMemory(const WideText& path) {
+    try {
+        return TryTheFile(path);
+    } catch (const std::bad_alloc&) {
+        return {L"try: " + path + L" is too large for the trial to hold in memory\n", 2};
+    }
+}
+
 }  // namespace
 
 int main() {
     const std::vector<WideText> arguments = platform::Arguments();
-    if (arguments.size() >= 2 && arguments[0] == L"/findings") return FindingsForTheTry(arguments);
+    if (arguments.size() >= 2 && arguments[0] == L"/findings") {
+        try {
+            return FindingsForTheTry(arguments);
+        } catch (const std::bad_alloc&) {
+            return 2;
+        }
+    }
     const platform::Output output = platform::ChooseOutput();
     const WideText path = SettingsFileToTry(arguments);
     const platform::ComApartment com;
-    const TrialReport report = TryTheFile(path);
+    const TrialReport report = TryTheFileWithinMemory(path);
     if (output == platform::Output::Window) {
         platform::ShowReport(L"VntTry - " + path, report.text);
     } else {

@@ -165,6 +165,9 @@ class TheReport(TrialCase):
             "a file of 64 MiB": (
                 GOOD.encode("ascii") + b";" * ((64 << 20) - len(GOOD)), None, 0, {}, [],
                 AS_MEANT),
+            "a file of 64 MiB, one line the program never reads": (
+                GOOD.encode("ascii") + b"mod=" + b"a" * ((64 << 20) - len(GOOD) - 6) + b"\r\n",
+                None, 1, {}, [("refused", "line 9 (mod=aaaaaaaa")], refused(1)),
         }
         for label, (settings, first, code, rows, findings, verdict) in cases.items():
             with self.case(label):

@@ -113,9 +113,7 @@ TEST(Findings, EachMistakeIsNamedWithItsGradeLineAndFix) {
         {"a blank at the name's start",
          Changed("end_del=0", " end_del = 1"),
          {{Grade::Refused, 8, L"end_del", L"Write end_del=1"}}},
-        {"a misspelled name with blanks around it",
-         Changed("reg_sub_key=", " reg_subkey ="),
-         {{Grade::Refused, 3, L"reg_sub_key", L"Did you mean reg_sub_key?"}}},
+        {"a comment with blanks around its name", "Auteur = Drennic\r\n" + kGood, {}},
         // Lines that stay comments, as the program reads them.
         {"comment lines that hold an =",
          "; set end_del=1 to delete the files\r\n|| *at end delete if \"end_del=1\"\r\n" +
@@ -160,6 +158,17 @@ TEST(Findings, EachMistakeIsNamedWithItsGradeLineAndFix) {
                  Changed("reg_open_key=", "reg_open_key=HKLM\\")),
          {{Grade::Refused, 2, L"reg_open_key",
            L"Write reg_root_key=HKEY_LOCAL_MACHINE and reg_open_key=Software\\Codemasters"}}},
+        {"a key path from a French registry editor's address bar",
+         Changed("reg_open_key=", "reg_open_key=Ordinateur\\HKEY_LOCAL_MACHINE\\"),
+         {{Grade::Refused, 2, L"reg_open_key",
+           L"the key path holds the registry editor's \"Ordinateur\\\"; the root "
+           L"HKEY_LOCAL_MACHINE, which belongs in reg_root_key"}}},
+        {"no key path: the value straight below the root",
+         Changed("Software\\Codemasters\\Operation Flashpoint", ""),
+         {{Grade::Refused, 2, L"reg_open_key", L"reg_open_key is empty"}}},
+        {"no key path line",
+         Changed("reg_open_key=Software\\Codemasters\\Operation Flashpoint\r\n", ""),
+         {{Grade::Refused, 0, L"reg_open_key", L"reg_open_key is empty"}}},
         {"a key's name with a blank",
          Changed("Codemasters\\", "Codemasters \\"),
          {{Grade::Refused, 2, L"reg_open_key", L"a blank at the start or end of a key's name"}}},
@@ -281,6 +290,25 @@ TEST(Findings, RefusedComeFirstAndEachNamesItsLine) {
     EXPECT_EQ(findings::Describe(missing), L"no line reg_root_key=: text");
     const findings::Finding tab{Grade::Refused, 2, L"a=\tb", L"a", L"text"};
     EXPECT_EQ(findings::Describe(tab), L"line 2 (a=\\x09b): text");
+}
+
+TEST(Findings, LinesWrittenAgainAlikeAreAdviceHoweverMany) {
+    std::string text = kGood;
+    for (int i = 0; i < 25; ++i) text += "end_del=0\r\n";
+    const auto found = FindingsOf(text);
+    ASSERT_EQ(found.size(), 21u);
+    for (const auto& finding : found) EXPECT_EQ(finding.grade, Grade::Advice);
+    EXPECT_EQ(found.back().text,
+              L"and 5 more lines that write a setting again with the same value");
+}
+
+TEST(Findings, AVeryLongLineIsQuotedInPart) {
+    const std::string text = kGood + "mod=" + std::string(1 << 20, 'a') + "\r\n";
+    const auto found = FindingsOf(text);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, 9u);
+    EXPECT_LT(findings::Describe(found[0]).size(), 1000u);
+    EXPECT_NE(found[0].lineText.find(L"aaa\u2026"), WideText::npos);
 }
 
 TEST(Findings, MillionsOfUnreadLinesAreCountedNotListed) {
